@@ -1,0 +1,59 @@
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "Commands.h"
+
+#ifndef PAGORIN_VERSION
+#define PAGORIN_VERSION "0"
+#endif
+
+namespace {
+const char kUsage[] =
+    "usage: pagorin-cli COMMAND [ARGS]\n"
+    "\n"
+    "  info FILE [--page N]             image parameters as one JSON object\n"
+    "  dump FILE [--page N]             decoded pixels as 8-bit RGB on stdout\n"
+    "  convert IN OUT [OPTIONS]         load, apply commands, save by extension\n"
+    "      --rotate DEG --flip h|v --colors N --bpp 1|4|8|24 --rle|--no-rle\n"
+    "      --compression none|packbits|lzw|mh|g3|g3-2d|g4 --quality Q\n"
+    "      --progressive --grey --page N\n"
+    "  analyse FILE [--json OUT|-] [--write-lists] [--SpY v --SpGY v --SpX v --SpChar v] [--page N]\n"
+    "  sample OUT                       write a synthetic two-column text page\n"
+    "\n"
+    "  --help, --version\n";
+}
+
+int CliFail(const std::string& message, int code) {
+  std::fprintf(stderr, "pagorin-cli: %s\n", message.c_str());
+  return code;
+}
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  const std::string cmd = argv[1];
+  if (cmd == "--help" || cmd == "-h") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (cmd == "--version") {
+    std::printf("pagorin-cli %s\n", PAGORIN_VERSION);
+    return 0;
+  }
+  const TArgs args(argv + 2, argv + argc);
+  try {
+    if (cmd == "info") return CmdInfo(args);
+    if (cmd == "dump") return CmdDump(args);
+    if (cmd == "convert") return CmdConvert(args);
+    if (cmd == "analyse" || cmd == "analyze") return CmdAnalyse(args);
+    if (cmd == "sample") return CmdSample(args);
+  } catch (const std::exception& e) {
+    return CliFail(e.what(), 1);
+  }
+  std::fputs(kUsage, stderr);
+  return 2;
+}

@@ -1,0 +1,92 @@
+#include "Bitmap.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+void Allocate(std::vector<uint8_t>& bits, int32_t width, int32_t height, int bpp, size_t& rowBytes) {
+  if (width < 0 || height < 0) throw EInvalidGraphic("Invalid bitmap size");
+  const uint64_t row = TBitmap::RowBytesFor(width, bpp);
+  const uint64_t total = row * uint64_t(height);
+  if (total > TBitmap::kMaxPixelBytes)
+    throw EInvalidGraphic("Image too large (" + std::to_string(width) + " x " + std::to_string(height) + ")");
+  // Fresh pixels are white: 0xFF is white for 1 and 24 bits alike.
+  std::vector<uint8_t> fresh(size_t(total), 0xFF);
+  bits.swap(fresh);
+  rowBytes = size_t(row);
+}
+}  // namespace
+
+void TBitmap::SetSize(int32_t width, int32_t height, TPixelFormat fmt) {
+  if (fmt == TPixelFormat::pfOther) fmt = TPixelFormat::pf24bit;
+  Allocate(bits_, width, height, fmt == TPixelFormat::pf1bit ? 1 : 24, rowBytes_);
+  width_ = width;
+  height_ = height;
+  format_ = fmt;
+  otherBpp_ = 0;
+  palette.clear();
+  Touch();
+}
+
+void TBitmap::SetSizeOther(int32_t width, int32_t height, int bpp) {
+  Allocate(bits_, width, height, bpp, rowBytes_);
+  width_ = width;
+  height_ = height;
+  if (bpp == 1) format_ = TPixelFormat::pf1bit;
+  else if (bpp == 24) format_ = TPixelFormat::pf24bit;
+  else format_ = TPixelFormat::pfOther;
+  otherBpp_ = bpp;
+  Touch();
+}
+
+void TBitmap::Fill(const TRGB& c) {
+  if (format_ == TPixelFormat::pf1bit) {
+    Fill1(GreyLevel(c) >= 128);
+    return;
+  }
+  for (int32_t y = 0; y < height_; ++y) {
+    TRGB* row = reinterpret_cast<TRGB*>(ScanLine(y));
+    std::fill(row, row + width_, c);
+  }
+  Touch();
+}
+
+void TBitmap::Fill1(bool white) {
+  std::fill(bits_.begin(), bits_.end(), white ? 0xFF : 0x00);
+  Touch();
+}
+
+TRGB TBitmap::Pixel(int32_t x, int32_t y) const {
+  if (format_ == TPixelFormat::pf1bit) {
+    const uint8_t v = GetBit(x, y) ? 255 : 0;
+    return CreateRGB(v, v, v);
+  }
+  if (format_ == TPixelFormat::pf24bit) return GetRGB(x, y);
+  // Other depths: palette index (<= 8 bits) or raw pixel.
+  const uint8_t* row = ScanLine(y);
+  switch (otherBpp_) {
+    case 4: {
+      const int idx = (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
+      return size_t(idx) < palette.size() ? palette[idx] : TRGB{};
+    }
+    case 8: return size_t(row[x]) < palette.size() ? palette[row[x]] : TRGB{};
+    case 16: {
+      const uint16_t v = uint16_t(row[2 * x] | (row[2 * x + 1] << 8));
+      return CreateRGB(uint8_t(((v >> 10) & 31) << 3), uint8_t(((v >> 5) & 31) << 3), uint8_t((v & 31) << 3));
+    }
+    case 32: return CreateRGB(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+    default: return TRGB{};
+  }
+}
+
+void TBitmap::Swap(TBitmap& other) noexcept {
+  std::swap(width_, other.width_);
+  std::swap(height_, other.height_);
+  std::swap(format_, other.format_);
+  std::swap(otherBpp_, other.otherBpp_);
+  std::swap(rowBytes_, other.rowBytes_);
+  bits_.swap(other.bits_);
+  palette.swap(other.palette);
+  ++generation_;
+  ++other.generation_;
+}

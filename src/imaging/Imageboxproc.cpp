@@ -1,0 +1,61 @@
+#include "Imageboxproc.h"
+
+TImageBoxProc::TImageBoxProc() = default;
+
+TImageBoxProc::~TImageBoxProc() { Detach(); }
+
+void TImageBoxProc::Detach() {
+  if (view_) {
+    view_->RemoveBitmapChangeEvent(changeId_);
+    view_->RemoveFreeNotification(freeId_);
+  }
+  view_ = nullptr;
+}
+
+void TImageBoxProc::SetAttachedImageBox(TImageHost* view) {
+  Detach();
+  view_ = view;
+  bitmap_ = view ? view->GetFBitmap() : nullptr;
+  if (view) {
+    changeId_ = view->RegisterBitmapChangeEvent([this] {
+      if (view_) bitmap_ = view_->GetFBitmap();
+    });
+    freeId_ = view->AddFreeNotification([this] {
+      view_ = nullptr;
+      bitmap_ = nullptr;
+    });
+  }
+}
+
+void TImageBoxProc::SetAttachedBitmap(TBitmap* bitmap) {
+  Detach();
+  bitmap_ = bitmap;
+}
+
+void TImageBoxProc::SaveUndo() {
+  if (!AutoUndo || !bitmap_) return;
+  undo_ = std::make_unique<TBitmap>(*bitmap_);
+}
+
+void TImageBoxProc::Update() {
+  if (view_) {
+    view_->Update();
+    view_->ImageChange();
+  } else if (bitmap_) {
+    bitmap_->Touch();
+  }
+}
+
+TProgressRec TImageBoxProc::MakeProgress() {
+  TProgressRec p;
+  p.fOnProgress = OnProgress;
+  p.Sender = this;
+  return p;
+}
+
+// Not built yet: the operations below say so.
+void TImageBoxProc::Rotate(int32_t, bool) { throw EInvalidGraphic("Rotation not built yet"); }
+void TImageBoxProc::Flip(TFlipDir) { throw EInvalidGraphic("Flipping not built yet"); }
+void TImageBoxProc::ConvertTo(int64_t) { throw EInvalidGraphic("Colour conversion not built yet"); }
+void TImageBoxProc::ConvertTo24Bit() { throw EInvalidGraphic("Colour conversion not built yet"); }
+std::vector<TRGB> TImageBoxProc::CalcImagePalette(int32_t) { throw EInvalidGraphic("Palette not built yet"); }
