@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "imageio/DocSave.h"
 #include "imageio/Imageboxio.h"
 #include "imaging/ImageHost.h"
 
@@ -31,5 +32,13 @@ struct TOpenedFile {
 // bitmap and parameters exactly as they were: errors pass through,
 // the others raise ENotLoaded.
 TOpenedFile LoadDocumentImage(TImageBoxIO& io, const std::string& name);
+
+// Writes the document image to `docFileName` with the writer and the
+// parameters its extension selects (the Save table), through a temporary
+// file, so a failing writer leaves the old file as it was. Saving back into
+// the multi-page TIFF or multi-image GIF the document was read from replaces
+// only the page that was shown and keeps the others. Returns false, having
+// written nothing, when the extension is none of the five.
+bool SaveDocumentImage(TImageBoxIO& io, const std::string& docFileName, const TOpenedFile& opened);
 
 }  // namespace doclogic
