@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "Imageboxproc.h"
 
@@ -69,12 +71,17 @@ void Quantize(TBitmap& bmp, int32_t ncolors, const TProgressRec& progress) {
   std::vector<TRGB> palette(static_cast<size_t>(ncolors));
   TNeurQuantizerPtr q(NQ_CreateNeurQuantizer(bmp, palette.data(), 0, ncolors, -1));
   // The search is deterministic, so each distinct colour is searched once;
-  // the answers are kept in a table over all 2^24 colours (16 MiB), filled
-  // as colours are met.
-  std::vector<uint8_t> index(static_cast<size_t>(kTrueColour));
-  std::vector<uint16_t> wide;  // for more than 256 colours
-  if (ncolors > 256) wide.resize(size_t(kTrueColour));
-  std::vector<uint64_t> known(size_t(kTrueColour / 64), 0);
+  // the answers are kept in a table over all 2^24 colours, filled as
+  // colours are met. Only the pages of met colours are ever touched: the
+  // answer slots are read only after their "known" bit is set, and the
+  // zeroed bit set comes from calloc.
+  const bool narrow = ncolors <= 256;
+  std::unique_ptr<uint8_t[]> index(narrow ? new uint8_t[size_t(kTrueColour)] : nullptr);
+  std::unique_ptr<uint16_t[]> wide(narrow ? nullptr : new uint16_t[size_t(kTrueColour)]);
+  std::unique_ptr<uint64_t, decltype(&std::free)> knownBlock(
+      static_cast<uint64_t*>(std::calloc(size_t(kTrueColour / 64), sizeof(uint64_t))), &std::free);
+  if (!knownBlock) throw std::bad_alloc();
+  uint64_t* known = knownBlock.get();
   for (int32_t y = 0; y < bmp.Height(); ++y) {
     TRGB* row = reinterpret_cast<TRGB*>(bmp.ScanLine(y));
     for (int32_t x = 0; x < bmp.Width(); ++x) {
@@ -84,10 +91,10 @@ void Quantize(TBitmap& bmp, int32_t ncolors, const TProgressRec& progress) {
       if (!(word & bit)) {
         word |= bit;
         const int32_t i = NQ_FindIndex(q.get(), int32_t(key));
-        if (wide.empty()) index[key] = uint8_t(i);
+        if (narrow) index[key] = uint8_t(i);
         else wide[key] = uint16_t(i);
       }
-      row[x] = palette[wide.empty() ? index[key] : wide[key]];
+      row[x] = palette[narrow ? index[key] : wide[key]];
     }
     progress.Report(y + 1);
   }
