@@ -93,6 +93,9 @@ void _Rot90o(const TBitmap& src, TBitmap& dst);
 // Rotates a 1-bit bitmap in place by inverse mapping (counter-clockwise
 // degrees); pixels from outside the source take `bgBit`.
 void _rotate1bit(TBitmap& bmp, double angle, int bgBit, TProgressRec& progress);
+// The plain inverse mapping for every angle; _rotate1bit moves the bits of
+// exact quarter turns faster, with the same result.
+void _rotate1bitByMapping(TBitmap& bmp, double angle, int bgBit, TProgressRec& progress);
 // Three-shear rotation of a 24-bit source by 0 < |angle| <= 45 degrees
 // into `dst`, whose new pixels are `background`.
 void _ShearRotate(const TBitmap& src, TBitmap& dst, int32_t angle, bool antialias, const TRGB& background,
