@@ -123,6 +123,8 @@ struct TCase {
   std::vector<std::vector<bool>> (*read)(const std::string&);
 };
 
+void PrintTo(const TCase& c, std::ostream* os) { *os << c.file; }
+
 class MultiPage : public ::testing::TestWithParam<TCase> {};
 
 }  // namespace
