@@ -429,9 +429,13 @@ TEST(BmpWrite, PaletteDepthsKeepTheirLastPixelAndFallBackTo24) {
   SKIP_IF_NOT_BUILT(v = Write(bm, params));
   Decoded d = Read(v);
   EXPECT_EQ(d.params.BMP_Compression, ioBMP_RLE);
-  EXPECT_EQ(d.bm.GetRGB(6, 0), kRed);
-  EXPECT_EQ(d.bm.GetRGB(6, 1), kGreen);
-  EXPECT_EQ(d.bm.GetRGB(5, 1), kBlue);
+  // The quantizer approximates the colours; the RLE file must decode as the
+  // uncompressed one of the same palette does, last pixel included.
+  params.BMP_Compression = ioBMP_UNCOMPRESSED;
+  const Decoded plain = Read(Write(bm, params));
+  EXPECT_EQ(magick::Rgb(d.bm), magick::Rgb(plain.bm));
+  EXPECT_NE(d.bm.GetRGB(6, 0), d.bm.GetRGB(5, 0));
+  EXPECT_NE(d.bm.GetRGB(6, 1), d.bm.GetRGB(6, 0));
 
   // One bit asked of three colours: a 24-bit file with a consistent header.
   params.BitsPerSample = 1;
