@@ -170,8 +170,12 @@ TEST(GifRead, DecodesWhatGiflibWritesAsGiflibReadsIt) {
       EXPECT_EQ(p.GIF_WinWidth, c.file.screenWidth);
       EXPECT_EQ(p.GIF_Version, c.file.gif89 ? "GIF89a" : "GIF87a");
       EXPECT_EQ(p.GIF_FlagTranspColor, src.transparent >= 0);
-      if (src.hasControl) EXPECT_EQ(p.GIF_DelayTime, src.delay);
-      if (src.transparent >= 0) EXPECT_EQ(p.GIF_TranspColor, fr.table[size_t(src.transparent)]);
+      if (src.hasControl) {
+        EXPECT_EQ(p.GIF_DelayTime, src.delay);
+      }
+      if (src.transparent >= 0) {
+        EXPECT_EQ(p.GIF_TranspColor, fr.table[size_t(src.transparent)]);
+      }
       EXPECT_EQ(p.GIF_Background, c.file.globalTable[size_t(c.file.background)]);
       ExpectBitmapMatches(bmp, fr, bits);
     }
