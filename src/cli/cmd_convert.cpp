@@ -1,4 +1,81 @@
-#include "Commands.h"
+#include <map>
 
-// Not built yet.
-int CmdConvert(const TArgs&) { return CliFail("'convert' is not built yet", 1); }
+#include "CliCommon.h"
+#include "imageio/DocSave.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: pagorin-cli convert IN OUT [--rotate DEG] [--flip h|v] [--colors N] [--bpp 1|4|8|24]\n"
+    "       [--rle|--no-rle] [--compression none|packbits|lzw|mh|g3|g3-2d|g4] [--quality Q]\n"
+    "       [--progressive] [--grey] [--page N]";
+
+TIOTIFFCompression TiffCompression(const std::string& name) {
+  // The TIFF writer has no LZW coder: "lzw" is written as PackBits.
+  static const std::map<std::string, TIOTIFFCompression> names = {
+      {"none", ioTIFF_UNCOMPRESSED}, {"packbits", ioTIFF_PACKBITS}, {"lzw", ioTIFF_PACKBITS},
+      {"mh", ioTIFF_CCITT1D},        {"g3", ioTIFF_G3FAX1D},        {"g3-2d", ioTIFF_G3FAX2D},
+      {"g4", ioTIFF_G4FAX}};
+  const auto it = names.find(name);
+  if (it == names.end()) throw EUsage("unknown --compression " + name);
+  return it->second;
+}
+
+void SetDepth(TIOParamsVals& p, long bpp) {
+  switch (bpp) {
+    case 1: p.BitsPerSample = 1; p.SamplesPerPixel = 1; break;
+    case 4: p.BitsPerSample = 4; p.SamplesPerPixel = 1; break;
+    case 8: p.BitsPerSample = 8; p.SamplesPerPixel = 1; break;
+    case 24: p.BitsPerSample = 8; p.SamplesPerPixel = 3; break;
+    default: throw EUsage("--bpp must be 1, 4, 8 or 24");
+  }
+}
+
+}  // namespace
+
+// Load, the document commands in order (rotate, flip, colours), then the
+// document's Save rules for OUT's extension with the options on top.
+int CmdConvert(const TArgs& args) {
+  return RunCommand([&] {
+    const TParsedArgs a = ParseArgs(args, {"--rotate", "--flip", "--colors", "--bpp", "--compression", "--quality", "--page"},
+                                    {"--rle", "--no-rle", "--progressive", "--grey"});
+    if (a.positional.size() != 2) throw EUsage(kUsage);
+    if (a.Has("--rle") && a.Has("--no-rle")) throw EUsage("--rle and --no-rle exclude each other");
+    const std::string& in = a.positional[0];
+    const std::string& out = a.positional[1];
+    const TDocFormat format = DocSaveFormat(out);
+    if (format == TDocFormat::dfNone) throw EUsage("OUT must end in .bmp, .gif, .pcx, .jpg or .tif: " + out);
+    std::string flip;
+    if (a.values.count("--flip")) {
+      flip = a.values.at("--flip");
+      if (flip != "h" && flip != "v") throw EUsage("--flip must be h or v");
+    }
+    const long quality = a.Int("--quality", 50);
+    if (quality < 0 || quality > 100) throw EUsage("--quality must be 0..100");
+    const long colours = a.Int("--colors", 0);
+    if (a.Has("--colors") && colours < 2) throw EUsage("--colors must be at least 2");
+    const TIOTIFFCompression compression =
+        a.values.count("--compression") ? TiffCompression(a.values.at("--compression")) : ioTIFF_PACKBITS;
+
+    TCliDocument doc;
+    doc.Load(in, int32_t(a.Int("--page", 0)));
+    TIOParamsVals& p = doc.Params();
+    const int32_t bpp = p.BitsPerSample * p.SamplesPerPixel;
+    if (a.Has("--rotate")) doc.proc.Rotate(int32_t(a.Int("--rotate", 0)), false);
+    if (!flip.empty()) doc.proc.Flip(flip == "h" ? fdHorizontal : fdVertical);
+    if (a.Has("--colors")) doc.proc.ConvertTo(colours);
+
+    SetDocSaveParams(p, format, bpp);
+    if (a.Has("--bpp")) SetDepth(p, a.Int("--bpp", 24));
+    if (a.Has("--rle") || a.Has("--no-rle")) {
+      p.BMP_Compression = a.Has("--rle") ? ioBMP_RLE : ioBMP_UNCOMPRESSED;
+      p.PCX_Compression = a.Has("--rle") ? ioPCX_RLE : ioPCX_UNCOMPRESSED;
+    }
+    if (a.Has("--compression")) p.TIFF_Compression = compression;
+    if (a.Has("--quality")) p.JPEG_Quality = int32_t(quality);
+    if (a.Has("--progressive")) p.JPEG_Progressive = true;
+    if (a.Has("--grey")) p.JPEG_ColorSpace = ioJPEG_GRAYLEV;
+    WriteDocument(doc.io, format, out);
+    return 0;
+  });
+}

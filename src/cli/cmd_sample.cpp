@@ -1,4 +1,9 @@
 #include "Commands.h"
+#include "SamplePage.h"
 
-// Not built yet.
-int CmdSample(const TArgs&) { return CliFail("'sample' is not built yet", 1); }
+int CmdSample(const TArgs& args) {
+  if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
+    return CliFail("usage: pagorin-cli sample OUT", 2);
+  SaveSamplePage(args[0]);
+  return 0;
+}

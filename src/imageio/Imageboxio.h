@@ -81,8 +81,13 @@ class TImageBoxIO {
 
  private:
   TProgressRec MakeProgress();
+  // Load frame: FileName, the resolution to the view, Update.
   void AfterLoad(const std::string& fileName);
-  void PrepareSave();
+  void AfterStreamLoad();
+  void AfterGifLoad();
+  void LoadIcon(const std::string& name, bool cursor);
+  // Save frame: false without a target; other pixel formats become 24-bit.
+  bool PrepareSave();
   void RefetchBitmap();
   void Detach();
 

@@ -53,9 +53,6 @@ TProgressRec TImageBoxProc::MakeProgress() {
   return p;
 }
 
-// Not built yet: the operations below say so.
-void TImageBoxProc::Rotate(int32_t, bool) { throw EInvalidGraphic("Rotation not built yet"); }
-void TImageBoxProc::Flip(TFlipDir) { throw EInvalidGraphic("Flipping not built yet"); }
-void TImageBoxProc::ConvertTo(int64_t) { throw EInvalidGraphic("Colour conversion not built yet"); }
-void TImageBoxProc::ConvertTo24Bit() { throw EInvalidGraphic("Colour conversion not built yet"); }
-std::vector<TRGB> TImageBoxProc::CalcImagePalette(int32_t) { throw EInvalidGraphic("Palette not built yet"); }
+TRGB TImageBoxProc::GetReBackground() const {
+  return view_ ? view_->GetBackground() : ColorToRGB(Background);
+}

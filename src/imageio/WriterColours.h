@@ -1,0 +1,39 @@
+// Colour work the palette writers (BMP, PCX) share: the colour table of a
+// 24-bit image, the two colours of a black-and-white one, and 1-bit to
+// 24-bit expansion. The algorithms live in the imaging layer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "imaging/Bitmap.h"
+#include "imaging/Imgdefs.h"
+
+// A colour table of `colours` entries trained on a 24-bit image, and the
+// table index of any colour.
+class TPaletteIndexer {
+ public:
+  TPaletteIndexer(TBitmap& source24, int32_t colours);
+  ~TPaletteIndexer();
+  TPaletteIndexer(const TPaletteIndexer&) = delete;
+  TPaletteIndexer& operator=(const TPaletteIndexer&) = delete;
+
+  const std::vector<TRGB>& Palette() const { return palette_; }
+  uint8_t Index(const TRGB& c);
+
+ private:
+  void* quantizer_ = nullptr;
+  std::vector<TRGB> palette_;
+  // Scanned pages repeat few colours: remember the last answers.
+  static constexpr uint32_t kCacheSize = 1u << 14;
+  std::vector<uint32_t> cacheKey_;
+  std::vector<uint8_t> cacheIndex_;
+};
+
+// The 1-bit form of a 24-bit image of exactly two colours (bit 0 is the
+// darker, `c0`), or null.
+std::unique_ptr<TBitmap> TwoColourBitmap(TBitmap& source24, TRGB& c0, TRGB& c1);
+
+// `dst` becomes the 24-bit expansion of the 1-bit `src`.
+void Expand1To24(const TBitmap& src, TBitmap& dst, TProgressRec& progress);

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "ImagingTestUtil.h"
+#include "imaging/Imageboxproc.h"
+
+namespace {
+int L1(const TRGB& a, const TRGB& b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+TNeurQuantizer Net(std::vector<std::array<int32_t, 4>> neurons) {
+  TNeurQuantizer q;
+  q.netsize = int32_t(neurons.size());
+  q.maxnetpos = q.netsize - 1;
+  q.network = std::move(neurons);
+  return q;
+}
+}  // namespace
+
+TEST(NeurQuant, SamplingFactorFromSizeOrQuality) {
+  struct Case { int64_t pixels; int32_t quality; int32_t fac; };
+  const Case cases[] = {
+      {1999, -1, 1},    {2000, -1, 2},  {150000, -1, 15}, {1000000, -1, 30},  // 90, limited
+      {1000, 100, 1},   {1000, 0, 30},  {1000, 50, 15},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NQ_SampleFactor(c.pixels, c.quality), c.fac) << c.pixels << " q" << c.quality;
+}
+
+TEST(NeurQuant, InitialNetworkIsAGreyRamp) {
+  TNeurQuantizer q;
+  q.netsize = 3;
+  NQ_InitNet(q);
+  EXPECT_EQ(q.network[0][0], 0);
+  EXPECT_EQ(q.network[1][1], 1365);  // 4096 div 3
+  EXPECT_EQ(q.network[2][2], 2730);
+  EXPECT_EQ(q.freq, (std::vector<int32_t>{21845, 21845, 21845}));
+  EXPECT_EQ(q.bias, (std::vector<int32_t>{0, 0, 0}));
+}
+
+TEST(NeurQuant, OneWhiteSampleMovesTheNearestNeuronAndSettlesBias) {
+  TBitmap px(1, 1, TPixelFormat::pf24bit);  // white
+  TNeurQuantizer q;
+  q.netsize = 2;
+  q.maxnetpos = 1;
+  q.source = &px;
+  q.lengthcount = 3;
+  q.samplefac = 1;
+  q.alphadec = 30;
+  NQ_InitNet(q);  // neurons at 0 and 2048
+  NQ_Learn(q);
+  // Neuron 1 (distance 3 * 2032) wins with alpha 1024 and lands on 4080.
+  EXPECT_EQ(q.network[1][0], 4080);
+  EXPECT_EQ(q.network[0][0], 0);
+  // Each neuron lost 32768 div 1024 of frequency into its bias; the
+  // closest then gained 64 and paid 65536.
+  EXPECT_EQ(q.freq, (std::vector<int32_t>{32736, 32800}));
+  EXPECT_EQ(q.bias, (std::vector<int32_t>{32768, -32768}));
+}
+
+TEST(NeurQuant, GreenIndexSortsByGreenFirstOnTies) {
+  // greens 5, 2, 2, 9 at original positions 0..3
+  TNeurQuantizer q = Net({{0, 5, 0, 0}, {0, 2, 0, 1}, {0, 2, 0, 2}, {0, 9, 0, 3}});
+  NQ_BuildIndex(q);
+  std::vector<int32_t> order;
+  for (const auto& n : q.network) order.push_back(n[3]);
+  EXPECT_EQ(order, (std::vector<int32_t>{1, 2, 0, 3}));
+  EXPECT_EQ(q.netindex[0], 0);
+  EXPECT_EQ(q.netindex[1], 0);
+  EXPECT_EQ(q.netindex[2], 1);  // (start 0 + position 2) div 2
+  EXPECT_EQ(q.netindex[3], 2);
+  EXPECT_EQ(q.netindex[4], 2);
+  EXPECT_EQ(q.netindex[5], 2);  // (2 + 3) div 2
+  EXPECT_EQ(q.netindex[8], 3);
+  EXPECT_EQ(q.netindex[9], 3);
+  EXPECT_EQ(q.netindex[255], 3);
+}
+
+TEST(NeurQuant, SearchFindsANearestPaletteColour) {
+  const TBitmap img = imgtest::Random24(80, 60, 3);
+  std::vector<TRGB> pal(32);
+  TNeurQuantizerPtr q(NQ_CreateNeurQuantizer(img, pal.data(), 0, 32, -1));
+  std::mt19937 rng(9);
+  for (int i = 0; i < 3000; ++i) {
+    const TRGB c = CreateRGB(uint8_t(rng()), uint8_t(rng()), uint8_t(rng()));
+    const int32_t idx = NQ_FindIndex(q.get(), PackRGB(c));
+    ASSERT_GE(idx, 0);
+    ASSERT_LT(idx, 32);
+    int best = 1 << 30;
+    for (const auto& p : pal) best = std::min(best, L1(p, c));
+    EXPECT_EQ(L1(pal[size_t(idx)], c), best);
+  }
+}
+
+TEST(NeurQuant, FewColourImagesKeepTheirColours) {
+  const std::vector<TRGB> colours = {CreateRGB(200, 30, 30),  CreateRGB(20, 40, 220), CreateRGB(250, 250, 250),
+                                     CreateRGB(0, 0, 0),      CreateRGB(30, 180, 60), CreateRGB(240, 200, 20),
+                                     CreateRGB(120, 120, 120), CreateRGB(90, 20, 140)};
+  for (size_t n : {size_t(2), colours.size()}) {
+    TBitmap img(64, 48, TPixelFormat::pf24bit);
+    for (int32_t y = 0; y < 48; ++y)
+      for (int32_t x = 0; x < 64; ++x) img.SetRGB(x, y, colours[size_t(x / 8 + y / 6) % n]);
+    TBitmap out;
+    std::vector<TRGB> pal(static_cast<size_t>(n));
+    NQ_NeurQuantize(img, out, pal.data(), 0, int32_t(n), -1);
+    std::set<int32_t> distinct;
+    for (int32_t y = 0; y < 48; ++y)
+      for (int32_t x = 0; x < 64; ++x) {
+        EXPECT_LE(L1(out.GetRGB(x, y), img.GetRGB(x, y)), 12) << n << " colours at " << x << "," << y;
+        distinct.insert(PackRGB(out.GetRGB(x, y)));
+      }
+    EXPECT_EQ(distinct.size(), n);
+  }
+}
+
+TEST(NeurQuant, EveryPixelBecomesAPaletteEntry) {
+  // Sizes include images with fewer pixels than the sampling step.
+  for (auto [w, h, n] : {std::tuple{97, 61, 16}, std::tuple{3, 3, 4}, std::tuple{1, 1, 256}, std::tuple{0, 0, 8}}) {
+    const TBitmap img = imgtest::Random24(w, h, 21);
+    TBitmap out;
+    std::vector<TRGB> pal(static_cast<size_t>(n));
+    NQ_NeurQuantize(img, out, pal.data(), 0, n, -1);
+    ASSERT_EQ(out.Width(), w);
+    std::set<int32_t> inPalette;
+    for (const auto& p : pal) inPalette.insert(PackRGB(p));
+    std::set<int32_t> used;
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        EXPECT_TRUE(inPalette.count(PackRGB(out.GetRGB(x, y))));
+        used.insert(PackRGB(out.GetRGB(x, y)));
+      }
+    EXPECT_LE(used.size(), size_t(n));
+  }
+  TBitmap mono(4, 4, TPixelFormat::pf1bit);
+  std::vector<TRGB> pal(4);
+  EXPECT_THROW(NQ_CreateNeurQuantizer(mono, pal.data(), 0, 4, -1), EInvalidGraphic);
+}
