@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "GifBlocks.h"
+#include "GifImageData.h"
 #include "Giflzw.h"
 
 namespace {
@@ -143,4 +144,47 @@ int32_t ReadGif(const std::string& fileName, TBitmap& bitmap, TIOParamsVals& par
   TMemoryStream mem(ReadWholeFile(fileName));
   size_t consumed = 0;
   return ReadGifMemory(mem, bitmap, params, progress, consumed);
+}
+
+// ---- writing ----
+
+namespace {
+
+void AppendVersion(std::vector<uint8_t>& out, const std::string& version) {
+  static const char kDefault[] = "GIF89a";
+  for (size_t i = 0; i < 6; ++i) out.push_back(uint8_t(i < version.size() ? version[i] : kDefault[i]));
+}
+
+}  // namespace
+
+void WriteGifStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TProgressRec& progress) {
+  progress.ReportPercent(0);
+  // Checked before anything is written, so no half file is left.
+  if (!params.GIF_LZWCompress) throw EInvalidGraphic("LZW compressor not found");
+  const TGifImageData im = PrepareGifImage(bitmap, params, progress);
+  progress.ReportPercent(30);
+
+  std::vector<uint8_t> head;
+  AppendVersion(head, params.GIF_Version);
+  AppendU16LE(head, uint32_t(im.width));
+  AppendU16LE(head, uint32_t(im.height));
+  const uint8_t bits = uint8_t(im.depth - 1);
+  head.push_back(uint8_t(0x80 | bits << 4 | bits));
+  head.push_back(im.IndexOf(params.GIF_Background));
+  head.push_back(0);
+  AppendGifColorTable(head, im.table.data(), int(im.table.size()));
+  AppendGifControl(head, im, params);
+  AppendGifDescriptor(head, im, params, false);
+  stream.WriteBuffer(head.data(), head.size());
+
+  params.GIF_LZWCompress(stream, im.width, im.height, params.GIF_Interlaced, im.indices.data(), im.depth);
+  progress.ReportPercent(70);
+  stream.WriteU8(kGifTrailer);
+  progress.ReportPercent(100);
+}
+
+void WriteGif(const std::string& fileName, TBitmap& bitmap, TIOParamsVals& params, TProgressRec& progress) {
+  TSafeFileWriter w(fileName);
+  WriteGifStream(w.Stream(), bitmap, params, progress);
+  w.Commit();
 }

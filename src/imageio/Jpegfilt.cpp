@@ -17,6 +17,8 @@
 
 #include <memory>
 
+#include "imaging/Imageboxproc.h"
+
 namespace {
 
 constexpr size_t kIOBufferSize = 1 << 16;
@@ -54,7 +56,7 @@ struct TStreamSource {
   jpeg_source_mgr pub;
   TStream* stream;
   bool startOfFile;
-  bool streamFailed;
+  bool streamFailed = false;
   JOCTET buffer[kIOBufferSize];
 };
 
@@ -106,7 +108,6 @@ void AttachSource(TStreamSource& src, TStream& stream, jpeg_decompress_struct& c
   src.pub.next_input_byte = nullptr;
   src.stream = &stream;
   src.startOfFile = true;
-  src.streamFailed = false;
   cinfo.src = &src.pub;
 }
 
@@ -114,7 +115,7 @@ void AttachSource(TStreamSource& src, TStream& stream, jpeg_decompress_struct& c
 struct TStreamDest {
   jpeg_destination_mgr pub;
   TStream* stream;
-  bool streamFailed;
+  bool streamFailed = false;
   JOCTET buffer[kIOBufferSize];
 };
 
@@ -152,7 +153,6 @@ void AttachDest(TStreamDest& dest, TStream& stream, jpeg_compress_struct& cinfo)
   dest.pub.empty_output_buffer = EmptyOutputBuffer;
   dest.pub.term_destination = TermDestination;
   dest.stream = &stream;
-  dest.streamFailed = false;
   cinfo.dest = &dest.pub;
 }
 
@@ -164,12 +164,17 @@ J_DCT_METHOD DctMethod(TIOJPEGDctMethod m) {
   }
 }
 
-// Owners that destroy the library's objects on every path.
+// Owners of the library's objects, destroyed on every path, with what the
+// work between setjmp and the library calls needs: the function that calls
+// setjmp keeps nothing else alive across it.
 struct TDecompressor {
   jpeg_decompress_struct cinfo;
   TJpegErrorMgr err;
   TStreamSource src;
   volatile bool created = false;
+  TBitmap* bitmap = nullptr;
+  TIOParamsVals* params = nullptr;
+  const TProgressRec* progress = nullptr;
   ~TDecompressor() {
     if (created) jpeg_destroy_decompress(&cinfo);
   }
@@ -180,6 +185,10 @@ struct TCompressor {
   TJpegErrorMgr err;
   TStreamDest dest;
   volatile bool created = false;
+  const TBitmap* src = nullptr;
+  const TIOParamsVals* params = nullptr;
+  const TProgressRec* progress = nullptr;
+  JSAMPLE* greyRow = nullptr;  // width bytes when writing greyscale
   ~TCompressor() {
     if (created) jpeg_destroy_compress(&cinfo);
   }
@@ -190,19 +199,13 @@ void ReportLines(const TProgressRec& progress, double per, JDIMENSION lines) {
   if (progress.fOnProgress) progress.fOnProgress(progress.Sender, int(double(lines) * per));
 }
 
-}  // namespace
-
-void ReadJPegStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TProgressRec& progress) {
-  auto d = std::make_unique<TDecompressor>();
-  jpeg_decompress_struct& cinfo = d->cinfo;
-  cinfo.err = InitErrorMgr(d->err);
-  if (setjmp(d->err.jump)) {
-    if (d->src.streamFailed) throw EStreamError("Stream read error");
-    ThrowJpegError(d->err.pub.msg_code);
-  }
+void Decode(TDecompressor& d, TStream& stream) {
+  jpeg_decompress_struct& cinfo = d.cinfo;
+  TIOParamsVals& params = *d.params;
+  TBitmap& bitmap = *d.bitmap;
   jpeg_create_decompress(&cinfo);
-  d->created = true;
-  AttachSource(d->src, stream, cinfo);
+  d.created = true;
+  AttachSource(d.src, stream, cinfo);
   jpeg_read_header(&cinfo, TRUE);
 
   if (cinfo.out_color_space == JCS_GRAYSCALE) params.JPEG_ColorSpace = ioJPEG_GRAYLEV;
@@ -221,7 +224,7 @@ void ReadJPegStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TPr
   params.FreeColorMap();
   params.JPEG_Progressive = cinfo.progressive_mode != 0;
 
-  // The size is known and refused here if too large, before the library
+  // The size is known, and refused if too large, before the library
   // allocates for it.
   jpeg_calc_output_dimensions(&cinfo);
   params.Width = int32_t(cinfo.output_width);
@@ -231,6 +234,7 @@ void ReadJPegStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TPr
 
   jpeg_start_decompress(&cinfo);
   const double per = cinfo.output_height ? 100.0 / cinfo.output_height : 0.0;
+  // The rows lie bottom row first, so each call gets their addresses.
   constexpr int kMaxBatch = 16;
   JSAMPROW rows[kMaxBatch];
   const JDIMENSION batch = JDIMENSION(std::clamp(cinfo.rec_outbuf_height, 1, kMaxBatch));
@@ -239,33 +243,22 @@ void ReadJPegStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TPr
     const JDIMENSION n = std::min(batch, cinfo.output_height - y);
     for (JDIMENSION k = 0; k < n; ++k) rows[k] = bitmap.ScanLine(int32_t(y + k));
     if (jpeg_read_scanlines(&cinfo, rows, n) == 0) break;
-    ReportLines(progress, per, cinfo.output_scanline);
+    ReportLines(*d.progress, per, cinfo.output_scanline);
   }
   jpeg_finish_decompress(&cinfo);
   bitmap.Touch();
 }
 
-void WriteJPegStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TProgressRec& progress) {
-  // Everything with a destructor is made before setjmp.
-  TBitmap expanded;
-  const TBitmap* src = &bitmap;
-  if (bitmap.PixelFormat() == TPixelFormat::pf1bit) {
-    throw EInvalidGraphic("JPEG writer for 1-bit images not built yet");
-  }
-  const bool grey = params.JPEG_ColorSpace == ioJPEG_GRAYLEV;
-  std::vector<JSAMPLE> greyRow(grey ? size_t(src->Width()) + 1 : 0);
-  auto c = std::make_unique<TCompressor>();
-  jpeg_compress_struct& cinfo = c->cinfo;
-  cinfo.err = InitErrorMgr(c->err);
-  if (setjmp(c->err.jump)) {
-    if (c->dest.streamFailed) throw EStreamError("Stream write error");
-    ThrowJpegError(c->err.pub.msg_code);
-  }
+void Encode(TCompressor& c, TStream& stream) {
+  jpeg_compress_struct& cinfo = c.cinfo;
+  const TIOParamsVals& params = *c.params;
+  const TBitmap& src = *c.src;
+  const bool grey = c.greyRow != nullptr;
   jpeg_create_compress(&cinfo);
-  c->created = true;
-  AttachDest(c->dest, stream, cinfo);
-  cinfo.image_width = JDIMENSION(src->Width());
-  cinfo.image_height = JDIMENSION(src->Height());
+  c.created = true;
+  AttachDest(c.dest, stream, cinfo);
+  cinfo.image_width = JDIMENSION(src.Width());
+  cinfo.image_height = JDIMENSION(src.Height());
   cinfo.input_components = grey ? 1 : 3;
   cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
   jpeg_set_defaults(&cinfo);
@@ -284,15 +277,54 @@ void WriteJPegStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TP
     const int32_t y = int32_t(cinfo.next_scanline);
     JSAMPROW row;
     if (grey) {
-      const TRGB* px = reinterpret_cast<const TRGB*>(src->ScanLine(y));
-      for (int32_t x = 0; x < src->Width(); ++x)
-        greyRow[size_t(x)] = JSAMPLE((px[x].r * 30 + px[x].g * 59 + px[x].b * 11) / 100);
-      row = greyRow.data();
+      const TRGB* px = reinterpret_cast<const TRGB*>(src.ScanLine(y));
+      for (int32_t x = 0; x < src.Width(); ++x)
+        c.greyRow[x] = JSAMPLE((px[x].r * 30 + px[x].g * 59 + px[x].b * 11) / 100);
+      row = c.greyRow;
     } else {
-      row = const_cast<JSAMPROW>(src->ScanLine(y));
+      row = const_cast<JSAMPROW>(src.ScanLine(y));
     }
     jpeg_write_scanlines(&cinfo, &row, 1);
-    ReportLines(progress, per, cinfo.next_scanline);
+    ReportLines(*c.progress, per, cinfo.next_scanline);
   }
   jpeg_finish_compress(&cinfo);
+}
+
+}  // namespace
+
+void ReadJPegStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TProgressRec& progress) {
+  auto d = std::make_unique<TDecompressor>();
+  d->bitmap = &bitmap;
+  d->params = &params;
+  d->progress = &progress;
+  d->src.stream = &stream;
+  d->cinfo.err = InitErrorMgr(d->err);
+  if (setjmp(d->err.jump)) {
+    if (d->src.streamFailed) throw EStreamError("Stream read error");
+    ThrowJpegError(d->err.pub.msg_code);
+  }
+  Decode(*d, *d->src.stream);
+}
+
+void WriteJPegStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TProgressRec& progress) {
+  TBitmap expanded;
+  const TBitmap* src = &bitmap;
+  if (bitmap.PixelFormat() == TPixelFormat::pf1bit) {
+    _Conv1to24(bitmap, expanded, progress);
+    src = &expanded;
+  }
+  std::vector<JSAMPLE> greyRow;
+  if (params.JPEG_ColorSpace == ioJPEG_GRAYLEV) greyRow.resize(size_t(src->Width()) + 1);
+  auto c = std::make_unique<TCompressor>();
+  c->src = src;
+  c->params = &params;
+  c->progress = &progress;
+  c->greyRow = greyRow.empty() ? nullptr : greyRow.data();
+  c->dest.stream = &stream;
+  c->cinfo.err = InitErrorMgr(c->err);
+  if (setjmp(c->err.jump)) {
+    if (c->dest.streamFailed) throw EStreamError("Stream write error");
+    ThrowJpegError(c->err.pub.msg_code);
+  }
+  Encode(*c, *c->dest.stream);
 }

@@ -107,7 +107,11 @@ struct Decoded {
     bool interlaced;
     std::vector<uint8_t> indices;
     std::vector<TRGB> table;  // the table the frame uses
+    bool hasControl = false;
+    GraphicsControlBlock control{};
+    bool netscapeFirst = false;  // first extension before it is "NETSCAPE2.0"
   };
+  int screenWidth = 0, screenHeight = 0;
   std::vector<Frame> frames;
 };
 
@@ -128,6 +132,8 @@ inline Decoded Read(const std::vector<uint8_t>& bytes) {
   }
   out.ok = true;
   out.imageCount = gif->ImageCount;
+  out.screenWidth = gif->SWidth;
+  out.screenHeight = gif->SHeight;
   for (int i = 0; i < gif->ImageCount; ++i) {
     const SavedImage& s = gif->SavedImages[i];
     Decoded::Frame fr{s.ImageDesc.Left, s.ImageDesc.Top, s.ImageDesc.Width, s.ImageDesc.Height,
@@ -137,6 +143,12 @@ inline Decoded Read(const std::vector<uint8_t>& bytes) {
     if (map)
       for (int c = 0; c < map->ColorCount; ++c)
         fr.table.push_back(CreateRGB(map->Colors[c].Red, map->Colors[c].Green, map->Colors[c].Blue));
+    fr.hasControl = DGifSavedExtensionToGCB(gif, i, &fr.control) == GIF_OK;
+    if (s.ExtensionBlockCount > 0) {
+      const ExtensionBlock& e = s.ExtensionBlocks[0];
+      fr.netscapeFirst = e.Function == APPLICATION_EXT_FUNC_CODE && e.ByteCount == 11 &&
+                         std::memcmp(e.Bytes, "NETSCAPE2.0", 11) == 0;
+    }
     out.frames.push_back(std::move(fr));
   }
   DGifCloseFile(gif, &err);
