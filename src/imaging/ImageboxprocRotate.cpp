@@ -136,13 +136,11 @@ void HalfTurn1(const TBitmap& src, TBitmap& out, TProgressRec& progress) {
 // Nearest with halves to even, as an int.
 inline int32_t Rnd(double v) { return int32_t(std::nearbyint(v)); }
 
-// rnd((P F + C G + 2048) / 4096) limited to 0..255, in integers.
+// (P F + C G) / 4096 rounded, limited to 0..255: adding half and shifting
+// is the rounding; rounding the sum once more would lift every odd value of
+// an even area by one.
 inline uint8_t Blend(int p, int c, int32_t f, int32_t g) {
-  const int32_t x = p * f + c * g + 2048;
-  int32_t q = x >> 12;  // floor
-  const int32_t rem = x - q * 4096;
-  if (rem > 2048 || (rem == 2048 && (q & 1))) ++q;
-  return uint8_t(std::clamp(q, 0, 255));
+  return uint8_t(std::clamp((p * f + c * g + 2048) >> 12, 0, 255));
 }
 inline TRGB Blend(const TRGB& p, const TRGB& c, int32_t f, int32_t g) {
   TRGB o;
