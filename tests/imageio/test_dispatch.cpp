@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "MagickOracle.h"
 #include "TestSupport.h"
 #include "imageio/DocSave.h"
 #include "imageio/Imageboxio.h"
@@ -169,28 +170,67 @@ TEST(ImageBoxIO, EntryPointsRaiseTheirMessages) {
   EXPECT_THROW(f.io.LoadFromFileTIFF((dir / "missing.tif").string()), EFOpenError);
 }
 
-TEST(ImageBoxIO, PcxStreamBlocksFollowOneAnother) {
+TEST(ImageBoxIO, StreamBlocksWithHeadersFollowOneAnother) {
+  const struct {
+    const char* magic;
+    void (TImageBoxIO::*save)(TStream&);
+    void (TImageBoxIO::*load)(TStream&);
+  } cases[] = {
+      {"PCX2", &TImageBoxIO::SaveToStreamPCX, &TImageBoxIO::LoadFromStreamPCX},
+      {"JFIF", &TImageBoxIO::SaveToStreamJpeg, &TImageBoxIO::LoadFromStreamJpeg},
+      {"TIFF", &TImageBoxIO::SaveToStreamTIFF, &TImageBoxIO::LoadFromStreamTIFF},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    InstallLZWCoders(f.io.Params());
+    Paint(f.bm(), 5, 3);
+    TMemoryStream s;
+    SKIP_IF_NOT_BUILT((f.io.*c.save)(s));
+    const int64_t first = s.Position();
+    f.bm().SetSize(7, 2, TPixelFormat::pf24bit);
+    (f.io.*c.save)(s);
+    const auto& d = s.Data();
+    ASSERT_GE(d.size(), 12u);
+    EXPECT_EQ(std::string(d.begin(), d.begin() + 4), c.magic);
+    EXPECT_EQ(std::vector<uint8_t>(d.begin() + 4, d.begin() + 8), std::vector<uint8_t>(4, 0)) << c.magic;
+    const uint32_t len = d[8] | (d[9] << 8) | (d[10] << 16) | (uint32_t(d[11]) << 24);
+    EXPECT_EQ(int64_t(len) + 12, first) << c.magic;
+
+    s.Seek(0);
+    (f.io.*c.load)(s);
+    EXPECT_EQ(f.bm().Width(), 5) << c.magic;
+    EXPECT_EQ(s.Position(), first) << c.magic;
+    (f.io.*c.load)(s);
+    EXPECT_EQ(f.bm().Width(), 7) << c.magic;
+    EXPECT_EQ(s.Position(), s.Size()) << c.magic;
+  }
+}
+
+TEST(ImageBoxIO, GifStreamLoadSetsTheBackgroundAndClearsFileName) {
+  Fixture f;
+  InstallLZWCoders(f.io.Params());
+  Paint(f.bm(), 4, 4);
+  f.io.Params().BitsPerSample = 8;
+  f.io.Params().SamplesPerPixel = 1;
+  TMemoryStream s;
+  SKIP_IF_NOT_BUILT(f.io.SaveToStreamGif(s));
+  f.io.Params().FileName = "old.gif";
+  f.host.SetBackground(CreateRGB(1, 2, 3));
+  s.Seek(0);
+  f.io.LoadFromStreamGif(s);
+  EXPECT_TRUE(f.io.Params().FileName.empty());
+  const TRGB expected = f.io.Params().GIF_FlagTranspColor ? f.io.Params().GIF_TranspColor : f.io.Params().GIF_Background;
+  EXPECT_EQ(f.host.GetBackground(), expected);
+  EXPECT_NE(f.host.GetBackground(), CreateRGB(1, 2, 3));
+}
+
+TEST(ImageBoxIO, TiffExtensionInAnyCaseWritesTiff) {
+  const auto dir = testsupport::TempDir("dispatch");
   Fixture f;
   Paint(f.bm(), 5, 3);
-  TMemoryStream s;
-  f.io.SaveToStreamPCX(s);
-  const int64_t first = s.Position();
-  f.bm().SetSize(7, 2, TPixelFormat::pf24bit);
-  f.io.SaveToStreamPCX(s);
-  const auto& d = s.Data();
-  ASSERT_GE(d.size(), 12u);
-  EXPECT_EQ(std::string(d.begin(), d.begin() + 4), "PCX2");
-  EXPECT_EQ(std::vector<uint8_t>(d.begin() + 4, d.begin() + 8), std::vector<uint8_t>(4, 0));
-  const uint32_t len = d[8] | (d[9] << 8) | (d[10] << 16) | (uint32_t(d[11]) << 24);
-  EXPECT_EQ(int64_t(len) + 12, first);
-
-  s.Seek(0);
-  f.io.LoadFromStreamPCX(s);
-  EXPECT_EQ(f.bm().Width(), 5);
-  EXPECT_EQ(s.Position(), first);
-  f.io.LoadFromStreamPCX(s);
-  EXPECT_EQ(f.bm().Width(), 7);
-  EXPECT_EQ(s.Position(), s.Size());
+  const std::string path = (dir / "page.TiFf").string();
+  SKIP_IF_NOT_BUILT(f.io.SaveToFile(path));
+  EXPECT_EQ(FindFileFormat(path), "TIF");
 }
 
 TEST(ImageBoxIO, ForeignPixelFormatIsConvertedBeforeWriting) {
