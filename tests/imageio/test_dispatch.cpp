@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "imageio/DocSave.h"
 #include "imageio/Imageboxio.h"
 
 namespace {
@@ -216,5 +217,72 @@ TEST(ImageBoxIO, FailedSaveKeepsTheOldFile) {
   f.io.OnProgress = [](void*, int) { throw EInvalidGraphic("writer failed"); };
   EXPECT_THROW(f.io.SaveToFileBMP(target), EInvalidGraphic);
   EXPECT_EQ(ReadWholeFile(target), Bytes("old contents", 12));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}
+
+TEST(DocSave, ParametersByExtensionAndDepth) {
+  struct Expect {
+    int32_t bits, samples;
+  };
+  const struct {
+    const char* name;
+    int32_t bpp;
+    Expect after;
+  } cases[] = {
+      {"a.bmp", 1, {1, 1}},  {"a.bmp", 4, {8, 1}},  {"a.BMP", 16, {8, 1}}, {"a.bmp", 24, {8, 3}},
+      {"a.bmp", 32, {8, 3}}, {"a.pcx", 4, {8, 1}},  {"a.pcx", 32, {8, 3}}, {"a.gif", 1, {1, 1}},
+      {"a.gif", 24, {8, 1}}, {"a.tif", 1, {1, 1}},  {"a.TIF", 4, {8, 3}},  {"a.jpg", 4, {4, 1}},
+  };
+  for (const auto& c : cases) {
+    TIOParamsVals p;
+    // Start from the loaded file's depth, as after Open.
+    p.BitsPerSample = c.bpp == 1 ? 1 : (c.bpp >= 24 ? 8 : c.bpp);
+    p.SamplesPerPixel = c.bpp == 1 || c.bpp < 24 ? 1 : 3;
+    if (c.bpp == 16) {
+      p.BitsPerSample = 5;
+      p.SamplesPerPixel = 3;
+    }
+    p.GIF_Interlaced = true;
+    p.TIFF_ImageIndex = 3;
+    p.PCX_Compression = ioPCX_UNCOMPRESSED;
+    const TDocFormat f = DocSaveFormat(c.name);
+    SetDocSaveParams(p, f, c.bpp);
+    const std::string what = std::string(c.name) + " at " + std::to_string(c.bpp);
+    EXPECT_EQ(p.BitsPerSample, c.after.bits) << what;
+    EXPECT_EQ(p.SamplesPerPixel, c.after.samples) << what;
+    if (f == TDocFormat::dfBMP) {
+      EXPECT_EQ(p.BMP_Compression, ioBMP_RLE) << what;
+    }
+    if (f == TDocFormat::dfPCX) {
+      EXPECT_EQ(p.PCX_Compression, ioPCX_RLE) << what;
+    }
+    if (f == TDocFormat::dfGIF) {
+      EXPECT_FALSE(p.GIF_Interlaced) << what;
+    }
+    if (f == TDocFormat::dfTIFF) {
+      EXPECT_EQ(p.TIFF_Compression, ioTIFF_PACKBITS) << what;
+      EXPECT_EQ(p.TIFF_ImageIndex, 0) << what;
+    }
+    if (f == TDocFormat::dfJPEG) {
+      EXPECT_EQ(p.JPEG_Quality, 50);
+      EXPECT_TRUE(p.JPEG_Progressive);
+      EXPECT_EQ(p.JPEG_ColorSpace, ioJPEG_RGB);
+    }
+  }
+  TIOParamsVals grey;
+  SetDocSaveParams(grey, DocSaveFormat("x.JPG"), 1);
+  EXPECT_EQ(grey.JPEG_ColorSpace, ioJPEG_GRAYLEV);
+}
+
+TEST(DocSave, OnlyTheFiveExtensionsWrite) {
+  const auto dir = testsupport::TempDir("docsave");
+  Fixture f;
+  Paint(f.bm(), 6, 2);
+  EXPECT_TRUE(SaveDocument(f.io, (dir / "page.bmp").string(), 24));
+  EXPECT_EQ(FindFileFormat((dir / "page.bmp").string()), "BMP");
+  for (const char* name : {"page.jpeg", "page.tiff", "page.png", "page"}) {
+    EXPECT_FALSE(SaveDocument(f.io, (dir / name).string(), 24)) << name;
+    EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+  }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 }
