@@ -16,6 +16,7 @@
 #include "AppEnvironment.h"
 #include "app/Dialogs.h"
 #include "TestSupport.h"
+#include "imageio/DocSave.h"
 #include "imageio/Imageboxio.h"
 #include "imageio/Stream.h"
 #include "view/Imagebox.h"
@@ -51,6 +52,7 @@ inline TIOParamsVals ReadParams(const std::filesystem::path& path, TBitmap* pixe
   TPlainImageHost host;
   TImageBoxIO io;
   io.SetAttachedImageBox(&host);
+  InstallLZWCoders(io.Params());
   io.LoadFromFile(path.string());
   if (pixels) *pixels = *host.GetFBitmap();
   return io.Params();
