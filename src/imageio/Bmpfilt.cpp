@@ -50,7 +50,11 @@ inline int32_t TargetRow(int32_t fileRow, int32_t height, bool topDown) {
   return topDown ? fileRow : height - 1 - fileRow;
 }
 
-void ReadUncompressed(TStream& stream, TBitmap& bitmap, const TBmpInfo& info, bool topDown,
+void Invert(uint8_t* p, size_t n) {
+  for (size_t k = 0; k < n; ++k) p[k] = uint8_t(~p[k]);
+}
+
+void ReadUncompressed(TStream& stream, TBitmap& bitmap, const TBmpInfo& info, bool topDown, bool invert,
                       const TLookup& lut, TProgressRec& progress) {
   const int32_t w = bitmap.Width(), h = bitmap.Height();
   const size_t stride = size_t(TBitmap::RowBytesFor(w, info.bits));
@@ -61,6 +65,7 @@ void ReadUncompressed(TStream& stream, TBitmap& bitmap, const TBmpInfo& info, bo
       const int32_t n = std::min(chunk, h - r);
       const size_t want = stride * size_t(n);
       const size_t got = stream.Read(bitmap.Bits() + stride * size_t(r), want);
+      if (invert) Invert(bitmap.Bits() + stride * size_t(r), got);
       for (int32_t i = 1; i <= n; ++i) progress.Report(r + i);
       if (got < want) return;
     }
@@ -75,7 +80,10 @@ void ReadUncompressed(TStream& stream, TBitmap& bitmap, const TBmpInfo& info, bo
     // A short last row keeps what it decoded; the rest stays white.
     const int32_t wn = got < stride ? int32_t(std::min<uint64_t>(w, uint64_t(got) * 8 / info.bits)) : w;
     switch (info.bits) {
-      case 1: std::memcpy(out, row.data(), std::min(got, bitmap.RowBytes())); break;
+      case 1:
+        if (invert) Invert(row.data(), got);
+        std::memcpy(out, row.data(), std::min(got, bitmap.RowBytes()));
+        break;
       case 4:
         for (int32_t x = 0; x < wn; ++x) px[x] = lut.c[(x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4)];
         break;
@@ -246,12 +254,11 @@ void BMPReadStream(TStream& stream, TBitmap& bitmap, int64_t size, TIOParamsVals
     default: return;  // unsupported depth: a white image, no error
   }
   if (none) {
-    ReadUncompressed(stream, bitmap, info, topDown, lut, progress);
-    // Set bits are white: a table that puts the lighter colour first is
-    // inverted so the lighter colour stays white.
-    if (info.bits == 1 && params.ColorMapCount >= 2 &&
-        GreyLevel(params.ColorMap[0]) > GreyLevel(params.ColorMap[1]))
-      for (size_t k = 0; k < bitmap.BitsSize(); ++k) bitmap.Bits()[k] = uint8_t(~bitmap.Bits()[k]);
+    // Set bits are white: rows of a table that puts the lighter colour first
+    // are inverted so the lighter colour stays white.
+    const bool invert = info.bits == 1 && params.ColorMapCount >= 2 &&
+                        GreyLevel(params.ColorMap[0]) > GreyLevel(params.ColorMap[1]);
+    ReadUncompressed(stream, bitmap, info, topDown, invert, lut, progress);
   } else if ((info.bits == 8 && info.compression == 1) || (info.bits == 4 && info.compression == 2)) {
     ReadRle(stream.ReadUpTo(dataLength), bitmap, info.bits == 4, lut, progress);
   }

@@ -31,6 +31,15 @@ TProgressRec RowProgress(void* sender, const TProgressEvent& onProgress, int32_t
   return p;
 }
 
+// Sets bit v of a 2^24-bit set; true when it was clear.
+inline bool MarkNew(uint64_t* set, uint32_t v) {
+  uint64_t& word = set[v >> 6];
+  const uint64_t bit = uint64_t(1) << (v & 63);
+  if (word & bit) return false;
+  word |= bit;
+  return true;
+}
+
 // Distinct colours of a 24-bit bitmap, counting stops past `limit`.
 int64_t CountColoursUpTo(const TBitmap& bmp, int64_t limit) {
   std::vector<uint64_t> seen(size_t(kTrueColour / 64), 0);
@@ -38,13 +47,7 @@ int64_t CountColoursUpTo(const TBitmap& bmp, int64_t limit) {
   for (int32_t y = 0; y < bmp.Height(); ++y) {
     const TRGB* row = reinterpret_cast<const TRGB*>(bmp.ScanLine(y));
     for (int32_t x = 0; x < bmp.Width(); ++x) {
-      const uint32_t v = uint32_t(PackRGB(row[x]));
-      uint64_t& word = seen[v >> 6];
-      const uint64_t bit = uint64_t(1) << (v & 63);
-      if (!(word & bit)) {
-        word |= bit;
-        if (++count > limit) return count;
-      }
+      if (MarkNew(seen.data(), uint32_t(PackRGB(row[x]))) && ++count > limit) return count;
     }
   }
   return count;
@@ -86,10 +89,7 @@ void Quantize(TBitmap& bmp, int32_t ncolors, const TProgressRec& progress) {
     TRGB* row = reinterpret_cast<TRGB*>(bmp.ScanLine(y));
     for (int32_t x = 0; x < bmp.Width(); ++x) {
       const uint32_t key = uint32_t(PackRGB(row[x]));
-      uint64_t& word = known[key >> 6];
-      const uint64_t bit = uint64_t(1) << (key & 63);
-      if (!(word & bit)) {
-        word |= bit;
+      if (MarkNew(known, key)) {
         const int32_t i = NQ_FindIndex(q.get(), int32_t(key));
         if (narrow) index[key] = uint8_t(i);
         else wide[key] = uint16_t(i);

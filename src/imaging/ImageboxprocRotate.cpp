@@ -136,13 +136,11 @@ void HalfTurn1(const TBitmap& src, TBitmap& out, TProgressRec& progress) {
 // Nearest with halves to even, as an int.
 inline int32_t Rnd(double v) { return int32_t(std::nearbyint(v)); }
 
-// rnd((P F + C G + 2048) / 4096) limited to 0..255, in integers.
+// (P F + C G) / 4096 rounded, limited to 0..255: adding half and shifting
+// is the rounding; rounding the sum once more would lift every odd value of
+// an even area by one.
 inline uint8_t Blend(int p, int c, int32_t f, int32_t g) {
-  const int32_t x = p * f + c * g + 2048;
-  int32_t q = x >> 12;  // floor
-  const int32_t rem = x - q * 4096;
-  if (rem > 2048 || (rem == 2048 && (q & 1))) ++q;
-  return uint8_t(std::clamp(q, 0, 255));
+  return uint8_t(std::clamp((p * f + c * g + 2048) >> 12, 0, 255));
 }
 inline TRGB Blend(const TRGB& p, const TRGB& c, int32_t f, int32_t g) {
   TRGB o;
@@ -176,6 +174,30 @@ void ShearLine(const TRGB* src, ptrdiff_t srcStride, int32_t n, TRGB* dst, ptrdi
 void CheckBuffer(int64_t w, int64_t h) {
   if (w < 0 || h < 0 || uint64_t(w) * uint64_t(h) * 3 > TBitmap::kMaxPixelBytes)
     throw EInvalidGraphic("Image too large (" + std::to_string(w) + " x " + std::to_string(h) + ")");
+}
+
+struct TShearSizes {
+  double theta, t, sn;
+  int32_t w1, d1, h2, d2, h3, w3;
+};
+
+// The sizes of the three passes; throws before anything is allocated when a
+// buffer would be too large.
+TShearSizes ShearSizes(int32_t w, int32_t h, int32_t angle) {
+  TShearSizes z;
+  z.theta = angle * M_PI / 180.0;
+  z.t = std::fabs(std::sin(z.theta / 2) / std::cos(z.theta / 2));
+  z.sn = std::fabs(std::sin(z.theta));
+  z.w1 = Rnd(h * z.t + w + 1);
+  z.d1 = Rnd((z.w1 - w) * z.sn);
+  z.h2 = Rnd(z.w1 * z.sn + h + 1);
+  z.d2 = Rnd((z.h2 - h - z.d1) * z.t);
+  z.h3 = Rnd(z.h2 - 2.0 * z.d1);
+  z.w3 = Rnd(z.h3 * z.t + z.w1 + 1 - 2.0 * z.d2);
+  CheckBuffer(z.w1, h);
+  CheckBuffer(z.w1, z.h3);
+  CheckBuffer(z.w3, z.h3);
+  return z;
 }
 
 // Pixel formats the model does not hold become 24-bit before they turn.
@@ -253,18 +275,10 @@ void _rotate1bit(TBitmap& bmp, double angle, int bgBit, TProgressRec& progress) 
 
 void _ShearRotate(const TBitmap& src, TBitmap& dst, int32_t angle, bool antialias, const TRGB& bg,
                   TProgressRec& progress) {
-  const double theta = angle * M_PI / 180.0;
-  const double t = std::fabs(std::sin(theta / 2) / std::cos(theta / 2));
-  const double sn = std::fabs(std::sin(theta));
+  const TShearSizes z = ShearSizes(src.Width(), src.Height(), angle);
+  const double t = z.t, sn = z.sn, theta = z.theta;
   const int32_t w = src.Width(), h = src.Height();
-  const int32_t w1 = Rnd(h * t + w + 1);
-  const int32_t d1 = Rnd((w1 - w) * sn);
-  const int32_t h2 = Rnd(w1 * sn + h + 1);
-  const int32_t d2 = Rnd((h2 - h - d1) * t);
-  const int32_t h3 = Rnd(h2 - 2.0 * d1);
-  const int32_t w3 = Rnd(h3 * t + w1 + 1 - 2.0 * d2);
-  CheckBuffer(w1, h);
-  CheckBuffer(w1, h3);
+  const int32_t w1 = z.w1, d1 = z.d1, d2 = z.d2, h3 = z.h3, w3 = z.w3;
   const bool positive = theta > 0;
   const double total = h + w1 + h3 + 0.5;
   int32_t done = 0;
@@ -339,8 +353,16 @@ void TImageBoxProc::Rotate(int32_t angle, bool antialias) {
 }
 
 void TImageBoxProc::Rotate24(int32_t angle, bool antialias) {
-  SaveUndo();
   int32_t n = angle % 360;
+  // What is left after the quarter turns, and whether they swap the sides.
+  int32_t rest = n, turns = 0;
+  while (rest > 45) rest -= 90, ++turns;
+  while (rest < -45) rest += 90, ++turns;
+  // A shear too large is refused before the image is touched.
+  if (rest != 0)
+    (void)ShearSizes(turns % 2 ? bitmap_->Height() : bitmap_->Width(),
+                     turns % 2 ? bitmap_->Width() : bitmap_->Height(), rest);
+  SaveUndo();
   TBitmap s;
   // Quarter turns first; the scratch and the target trade places instead of
   // copying.
@@ -362,12 +384,7 @@ void TImageBoxProc::Rotate24(int32_t angle, bool antialias) {
     return;
   }
   TProgressRec progress = MakeProgress();
-  try {
-    _ShearRotate(s, *bitmap_, n, antialias, GetReBackground(), progress);
-  } catch (...) {
-    bitmap_->Swap(s);  // a refused size keeps the image
-    throw;
-  }
+  _ShearRotate(s, *bitmap_, n, antialias, GetReBackground(), progress);
 }
 
 void TImageBoxProc::Flip(TFlipDir dir) {

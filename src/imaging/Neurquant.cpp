@@ -236,42 +236,30 @@ TNeurQuantizer* NQ_CreateNeurQuantizer(const TBitmap& bitmap, TRGB* palette, int
 int32_t NQ_FindIndex(const TNeurQuantizer* q, int32_t colour) {
   const int32_t b = colour & 0xFF, g = (colour >> 8) & 0xFF, r = (colour >> 16) & 0xFF;
   int32_t bestd = 1000, best = -1;
+  // Neuron p, whose green differs by gdiff (>= 0 in the direction walked):
+  // false once no neuron further on can be nearer.
+  auto consider = [&](const std::array<int32_t, 4>& p, int32_t gdiff) {
+    if (gdiff >= bestd) return false;
+    int32_t dist = std::abs(gdiff) + std::abs(p[0] - b);
+    if (dist < bestd) {
+      dist += std::abs(p[2] - r);
+      if (dist < bestd) {
+        bestd = dist;
+        best = p[3];
+      }
+    }
+    return true;
+  };
   int32_t i = q->netindex[size_t(g)];
   int32_t j = i - 1;
   while (i < q->netsize || j >= 0) {
     if (i < q->netsize) {
       const auto& p = q->network[size_t(i)];
-      int32_t dist = p[1] - g;
-      if (dist >= bestd) {
-        i = q->netsize;
-      } else {
-        ++i;
-        dist = std::abs(dist) + std::abs(p[0] - b);
-        if (dist < bestd) {
-          dist += std::abs(p[2] - r);
-          if (dist < bestd) {
-            bestd = dist;
-            best = p[3];
-          }
-        }
-      }
+      i = consider(p, p[1] - g) ? i + 1 : q->netsize;
     }
     if (j >= 0) {
       const auto& p = q->network[size_t(j)];
-      int32_t dist = g - p[1];
-      if (dist >= bestd) {
-        j = -1;
-      } else {
-        --j;
-        dist = std::abs(dist) + std::abs(p[0] - b);
-        if (dist < bestd) {
-          dist += std::abs(p[2] - r);
-          if (dist < bestd) {
-            bestd = dist;
-            best = p[3];
-          }
-        }
-      }
+      j = consider(p, g - p[1]) ? j - 1 : -1;
     }
   }
   return best < 0 ? 0 : best;

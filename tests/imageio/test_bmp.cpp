@@ -218,6 +218,13 @@ TEST(BmpRead, LighterColourAtIndexZeroStaysWhite) {
     ASSERT_EQ(d.bm.PixelFormat(), TPixelFormat::pf1bit);
     for (int x = 0; x < 8; ++x) EXPECT_EQ(d.bm.Pixel(x, 0), s.palette[x < 4 ? 0 : 1]) << whiteFirst << " x " << x;
   }
+  // Rows the file does not hold stay white, inverted table or not.
+  s.height = 2;
+  const std::vector<uint8_t> cut = MakeBmp(s);
+  const Decoded d = Read(cut, int64_t(cut.size()));
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(d.bm.Pixel(x, 0), kWhite) << x;
+  EXPECT_EQ(d.bm.Pixel(0, 1), kWhite);
+  EXPECT_EQ(d.bm.Pixel(7, 1), kBlack);
 }
 
 TEST(BmpRead, HeaderFieldsAndResolution) {

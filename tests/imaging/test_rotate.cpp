@@ -108,7 +108,8 @@ TEST(Rotate, OneBitArbitraryAngleUsesTheOwnBackgroundBit) {
 
 TEST(Rotate, ThirtyDegreesAntialiasedGrowsWithBackgroundCorners) {
   TBitmap src(40, 30, TPixelFormat::pf24bit);
-  src.Fill(CreateRGB(200, 50, 50));
+  const TRGB ink = CreateRGB(201, 51, 77);  // odd values: blending must not shift an even area
+  src.Fill(ink);
   Proc p(src);
   const TRGB bg = CreateRGB(10, 200, 30);
   p.host.SetBackground(bg);  // the view's colour takes precedence
@@ -123,10 +124,10 @@ TEST(Rotate, ThirtyDegreesAntialiasedGrowsWithBackgroundCorners) {
   EXPECT_EQ(d.Height(), 48);
   for (auto [x, y] : {std::pair{0, 0}, std::pair{50, 0}, std::pair{0, 47}, std::pair{50, 47}})
     EXPECT_EQ(d.GetRGB(x, y), bg) << x << "," << y;
-  EXPECT_EQ(d.GetRGB(25, 24), CreateRGB(200, 50, 50));
+  EXPECT_EQ(d.GetRGB(25, 24), ink);
   int covered = 0;  // the turned rectangle keeps its area, none of it cut off
   for (int32_t y = 0; y < d.Height(); ++y)
-    for (int32_t x = 0; x < d.Width(); ++x) covered += d.GetRGB(x, y) == CreateRGB(200, 50, 50);
+    for (int32_t x = 0; x < d.Width(); ++x) covered += d.GetRGB(x, y) == ink;
   EXPECT_NEAR(covered, 40 * 30, 120);
   // one report per row or column of the three passes: 30 + 49 + 48
   ASSERT_EQ(reports.size(), 127u);
