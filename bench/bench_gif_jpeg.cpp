@@ -204,19 +204,21 @@ int main() {
   Row quantized;  // reported, not a goal: NeuQuant against giflib's median cut
   TProgressRec prog;
 
-  // 2-colour page GIF: both decoders read the same file written by giflib.
+  // 2-colour page GIF.
   const std::vector<uint8_t> pageIdx = Indices1bit(page);
   const std::vector<TRGB> bw = {CreateRGB(0, 0, 0), CreateRGB(255, 255, 255)};
   const std::vector<uint8_t> pageGif = GiflibEncode(pageIdx, page.Width(), page.Height(), bw);
-  {
+  // Both decoders on the same file written by giflib.
+  auto decodeRow = [&](const std::string& name, const std::vector<uint8_t>& gif) {
     TBitmap out;
     TIOParamsVals p = Params(8);
-    rows.push_back({"decode page GIF (2 colours, 2560x3300)", BestMs([&] {
-                      TMemoryStream s(pageGif);
+    rows.push_back({name, BestMs([&] {
+                      TMemoryStream s(gif);
                       ReadGifStream(s, out, p, prog);
                     }),
-                    BestMs([&] { GiflibDecode(pageGif); })});
-  }
+                    BestMs([&] { GiflibDecode(gif); })});
+  };
+  decodeRow("decode page GIF (2 colours, 2560x3300)", pageGif);
   // 256-colour photo-like A4 GIF.
   const TBitmap photo = PhotoPage();
   std::vector<TRGB> table(256);
@@ -235,15 +237,7 @@ int main() {
     GIFLZWDecompress(s, photo.Width(), photo.Height(), false, photoIdx.data());
   }
   const std::vector<uint8_t> photoGif = GiflibEncode(photoIdx, photo.Width(), photo.Height(), table);
-  {
-    TBitmap out;
-    TIOParamsVals p = Params(8);
-    rows.push_back({"decode photo GIF (256 colours, 2480x3508)", BestMs([&] {
-                      TMemoryStream s(photoGif);
-                      ReadGifStream(s, out, p, prog);
-                    }),
-                    BestMs([&] { GiflibDecode(photoGif); })});
-  }
+  decodeRow("decode photo GIF (256 colours, 2480x3508)", photoGif);
   // Encoding: our whole writer from the 1-bit page against giflib's LZW
   // over the page's indices; then the coders alone over the photo's indices.
   {
