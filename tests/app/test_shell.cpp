@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QFile>
 
 #include "AppEnvironment.h"
@@ -316,4 +317,24 @@ TEST(HelpViewer, ShowsTheTopicFromTheBuiltInCopyWhenNoFileIsBeside) {
   const int contentsPos = viewer.Browser()->verticalScrollBar()->value();
   EXPECT_LT(contentsPos, 20);  // contents at the top
   EXPECT_GT(topicPos, contentsPos + 200);  // the last topic lies far below
+}
+
+TEST(Shell, ClosingTheMainWindowEndsTheProgramWithOtherWindowsOpen) {
+  TTestForms t;
+  InstallPlatform(nullptr);  // the real help viewer, a window of its own
+  t.Main().show();
+  bool forced = false;
+  QTimer::singleShot(0, [&] {
+    t.Main().AboutMenuClick();
+    t.Main().TextOptionsClick();
+    t.Main().HelpClick();
+    t.Main().ExitMenuClick();
+  });
+  QTimer::singleShot(5000, [&] {
+    forced = true;
+    QCoreApplication::quit();
+  });
+  QCoreApplication::exec();
+  EXPECT_FALSE(forced);
+  InstallPlatform(&t.platform);
 }
