@@ -135,12 +135,13 @@ TEST(Shell, ExceptionsEscapingAHandlerAreShownAndTheProgramGoesOn) {
   EXPECT_TRUE(t.Main().BandShown(bnWork));
 }
 
-TEST(Shell, OpenSaysItIsNotAvailableYet) {
+TEST(Shell, OpenCancelledChangesNothing) {
   TTestForms t;
   t.Main().Action("OpenFileSpeedButton")->trigger();
-  ASSERT_EQ(t.platform.Messages.size(), 1u);
-  EXPECT_TRUE(t.platform.Messages[0].Text.contains("недоступно"));
+  EXPECT_TRUE(t.platform.Messages.empty());
+  ASSERT_EQ(t.platform.FileDialogs.size(), 1u);
   EXPECT_TRUE(t.Main().DocFileName.isEmpty());
+  EXPECT_EQ(t.Main().windowTitle(), "Pagorin");
 }
 
 TEST(Shell, AboutOptionsExitProgressAndCursor) {
