@@ -110,7 +110,7 @@ int CmdAnalyse(const TArgs& args) {
     FILE* summary = jsonToStdout ? stderr : stdout;
     std::fprintf(summary, "bg: %u\nRegScanCount: %d\nRegFoundCount: %d\nAreaScanCount: %d\nAreaFoundCount: %d\n",
                  an.PageBGColor, an.RegScanCount, an.RegFoundCount, an.AreaScanCount, an.AreaFoundCount);
-    std::fprintf(summary, "time: %s s\n", FormatGeneral(seconds).c_str());
+    std::fprintf(summary, "time: %s s\n", FloatToStrGeneral(seconds).c_str());
     if (json != a.values.end()) {
       const std::string text = Json(an, doc.Bitmap());
       if (jsonToStdout) {
