@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -610,6 +611,12 @@ void TMainForm::NotAvailableYet(const QString& what) {
   Platform().MessageBox(this, QMessageBox::Information, QStringLiteral("Pagorin"),
                         QStringLiteral("%1 пока недоступно: эта функция ещё не реализована.").arg(what),
                         QMessageBox::Ok);
+}
+
+// Closing the main window ends the program, whatever other windows are open.
+void TMainForm::closeEvent(QCloseEvent* e) {
+  QMainWindow::closeEvent(e);
+  if (e->isAccepted()) QCoreApplication::quit();
 }
 
 // ---------------------------------------------------------------- keys and help

@@ -70,6 +70,10 @@ class TMainForm : public QMainWindow {
   int32_t ZoomTyping = 0;
   QString WorkText;
   QString HelpFile;
+  // The page of a multi-page file the document was read from; saving back
+  // into that file replaces only this page.
+  int32_t OpenedTiffPage = 0;
+  int32_t OpenedGifImage = 0;
 
   // ---- lists of the analysis (records as in the list files)
   TRegionList RegionList;
@@ -229,6 +233,7 @@ class TMainForm : public QMainWindow {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:

@@ -1,7 +1,9 @@
 #include "PagorinApplication.h"
 
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QStyle>
 
 #include "MainUnit.h"
 #include "PlatformServices.h"
@@ -27,7 +29,25 @@ void RunGuarded(const std::function<void()>& fn) {
 
 void NotBuilt(const char* what) { throw std::runtime_error(std::string(what) + ": not built yet"); }
 
+// Resources of a static library are registered by hand.
+static void InitResources() { Q_INIT_RESOURCE(pagorin); }
+
+namespace {
+// Disabled menu items can be highlighted, so F1 gives their help topic too.
+class TPagorinStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* ret) const override {
+    if (hint == SH_Menu_AllowActiveAndDisabled) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, ret);
+  }
+};
+}  // namespace
+
 TPagorinApplication::TPagorinApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  InitResources();
+  setStyle(new TPagorinStyle(style()->name()));
   setApplicationName(QStringLiteral("Pagorin"));
   setApplicationVersion(QStringLiteral(PAGORIN_VERSION));
 }

@@ -9,6 +9,8 @@
 #include <QTabWidget>
 #include <stdexcept>
 
+#include "PagorinApplication.h"
+
 QString FormatGeneral(double v) {
   QLocale loc;
   return loc.toString(v, 'g', 15);
@@ -68,7 +70,7 @@ TPagesDlg::TPagesDlg(QWidget* parent) : QDialog(parent) {
   CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
   CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
   CancelBtn->setGeometry(352, 264, 75, 25);
-  connect(OKBtn, &QPushButton::clicked, this, &TPagesDlg::OKBtnClick);
+  connect(OKBtn, &QPushButton::clicked, this, [this] { RunGuarded([this] { OKBtnClick(); }); });
   connect(CancelBtn, &QPushButton::clicked, this, &TPagesDlg::CancelBtnClick);
 }
 

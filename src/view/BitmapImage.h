@@ -9,7 +9,7 @@
 // The whole bitmap as an RGB32 image (1-bit: clear = black, set = white).
 QImage BitmapToQImage(const TBitmap& bmp);
 // The bitmap rectangle `src` stretched without filtering to dw x dh pixels
-// (each destination pixel takes the source pixel under its centre), into
+// (each destination pixel takes the source pixel under it), into
 // `out`, which is reallocated only when its size differs.
 void RenderStretched(const TBitmap& bmp, const TViewRect& src, int dw, int dh, QImage& out);
 // Writes an RGB image of the bitmap's size back into a 24-bit bitmap, or

@@ -54,6 +54,7 @@ TImageBoxView::TImageBoxView(QWidget* parent) : TImageViewBase(parent) {
   resize(105, 105);
   bitmap_.SetSize(105, 105, TPixelFormat::pf24bit);
   bitmap_.Fill(GetBackground());
+  initialGeneration_ = bitmap_.Generation();
   SyncLayoutSize();
   layout_.Update();
 }
@@ -104,6 +105,11 @@ int32_t TImageBoxView::XScr2Bmp(int32_t x) const { return layout_.XScr2Bmp(ToDev
 int32_t TImageBoxView::YScr2Bmp(int32_t y) const { return layout_.YScr2Bmp(ToDevice(y)); }
 
 void TImageBoxView::Update() {
+  repaintNeeded_ = true;
+  Relayout();
+}
+
+void TImageBoxView::Relayout() {
   if (bitmap_.Width() != lastBmpW_ || bitmap_.Height() != lastBmpH_) {
     lastBmpW_ = bitmap_.Width();
     lastBmpH_ = bitmap_.Height();
@@ -111,7 +117,6 @@ void TImageBoxView::Update() {
   SyncLayoutSize();
   const bool clamped = layout_.Update();
   ApplyScrollBars();
-  repaintNeeded_ = true;
   update();
   if (clamped) ViewChange(0);
 }
@@ -277,12 +282,16 @@ void TImageBoxView::paintEvent(QPaintEvent* e) {
 
 void TImageBoxView::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  if (loading_ && width() > 0 && height() > 0) {
-    // Until the window is first shown the bitmap follows the control's size.
+  // Until the window is first painted, and as long as nothing has replaced
+  // the initial bitmap, the bitmap follows the control's size.
+  if (loading_ && bitmap_.Generation() == initialGeneration_ && width() > 0 && height() > 0) {
     bitmap_.SetSize(ToDevice(width()), ToDevice(height()), TPixelFormat::pf24bit);
     bitmap_.Fill(GetBackground());
+    initialGeneration_ = bitmap_.Generation();
+    repaintNeeded_ = true;
   }
-  Update();
+  // The pixels are as they were: the cache is kept where the layout allows.
+  Relayout();
 }
 
 void TImageBoxView::changeEvent(QEvent* e) {

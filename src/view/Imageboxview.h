@@ -131,6 +131,7 @@ class TImageBoxView : public TImageViewBase {
   double Dpr() const;
   int32_t ToDevice(int v) const;
   void SyncLayoutSize();
+  void Relayout();
   void ApplyScrollBars();
   void OnScrollAction(QScrollBar* bar, int action);
   void EnsureCache();
@@ -141,6 +142,7 @@ class TImageBoxView : public TImageViewBase {
   int32_t paintLock_ = 0;
   bool repaintNeeded_ = true;
   bool loading_ = true;  // until first painted: resizing also resizes the bitmap
+  uint64_t initialGeneration_ = 0;
   bool updatingBars_ = false;
   bool doubleBuffer_ = false;
   TResampleFilter zoomFilter_ = rfNone;

@@ -130,7 +130,7 @@ std::vector<TViewRect> TViewLayout::BackgroundBands() const {
 
 int32_t TViewLayout::StretchSource(int32_t d, int32_t srcStart, int32_t srcLen, int32_t dstLen) {
   if (dstLen <= 0) return srcStart;
-  return srcStart + int32_t(((2 * int64_t(d) + 1) * srcLen) / (2 * int64_t(dstLen)));
+  return srcStart + int32_t((int64_t(d) * srcLen) / dstLen);
 }
 
 int32_t ScrollTarget(TScrollRequest req, int32_t current, int32_t thumb, int32_t maxPos) {

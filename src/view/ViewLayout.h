@@ -75,8 +75,8 @@ class TViewLayout {
   // Client parts the image does not cover, filled with the background.
   std::vector<TViewRect> BackgroundBands() const;
 
-  // Bitmap column shown in destination column dx of the drawn area (the
-  // unfiltered stretch: the source pixel under the destination pixel's centre).
+  // Source column (or row) shown in destination column d of the drawn area:
+  // the unfiltered stretch, the source pixel under the destination pixel.
   static int32_t StretchSource(int32_t d, int32_t srcStart, int32_t srcLen, int32_t dstLen);
 };
 

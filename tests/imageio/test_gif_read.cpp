@@ -264,3 +264,149 @@ TEST(GifRead, KeepsDecodingAfterAFullTableWithoutClear) {
 }
 
 }  // namespace
+
+namespace {
+
+// Small files put together by hand for the malformed cases.
+using Bytes = std::vector<uint8_t>;
+
+Bytes Header(int w, int h, int tableBits, int background = 0) {
+  Bytes b = {'G', 'I', 'F', '8', '9', 'a', uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8),
+             uint8_t(tableBits ? 0x80 | (tableBits - 1) : 0), uint8_t(background), 0};
+  for (int i = 0; tableBits && i < (1 << tableBits); ++i) {
+    const uint8_t g = uint8_t(i == 0 ? 0 : 255 - i);
+    b.insert(b.end(), {g, g, g});
+  }
+  return b;
+}
+
+Bytes ImageBlock(int left, int top, int w, int h, const Bytes& indices, int depth) {
+  Bytes b = {0x2C, uint8_t(left), uint8_t(left >> 8), uint8_t(top), uint8_t(top >> 8),
+             uint8_t(w),    uint8_t(w >> 8),    uint8_t(h),   uint8_t(h >> 8),   0};
+  if (indices.size() < size_t(w) * size_t(h)) {
+    b.insert(b.end(), {uint8_t(depth), 0});  // no data at all
+    return b;
+  }
+  TMemoryStream s;
+  GIFNONLZWCompress(s, w, h, false, indices.data(), depth);
+  b.insert(b.end(), s.Data().begin(), s.Data().end());
+  return b;
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+const Bytes kTrailer = {0x3B};
+const Bytes kPixels = {0, 1, 2, 3, 3, 2, 1, 0};  // 4 x 2, 2 bits
+
+struct MalformedCase {
+  const char* name;
+  Bytes file;
+  std::string error;  // empty: read without error
+  int images;         // when read
+  int width, height;  // bitmap afterwards (-1: left as it was)
+};
+
+TEST(GifRead, MalformedFilesEndInAMessageOrAnImage) {
+  const Bytes good = Cat({Header(4, 2, 2), ImageBlock(0, 0, 4, 2, kPixels, 2), kTrailer});
+  const Bytes descriptorOnly = Cat({Header(4, 2, 2), {0x2C, 0, 0, 0, 0, 4, 0}});
+  const std::vector<MalformedCase> cases = {
+      {"not a GIF", {'P', 'N', 'G', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "unrecognized GIF", 0, -1, -1},
+      {"shorter than its header", {'G', 'I', 'F', '8', '9', 'a', 1, 0}, "unrecognized GIF", 0, -1, -1},
+      {"global table cut", Bytes(good.begin(), good.begin() + 20), "", 0, -1, -1},
+      {"image descriptor cut", descriptorOnly, "", 0, -1, -1},
+      {"image data cut", Bytes(good.begin(), good.end() - 4), "", 1, 4, 2},
+      {"no trailer", Bytes(good.begin(), good.end() - 1), "", 1, 4, 2},
+      {"stray bytes between blocks", Cat({Header(4, 2, 2), {0, 7, 0x99}, ImageBlock(0, 0, 4, 2, kPixels, 2), kTrailer}),
+       "", 1, 4, 2},
+      {"image outside the logical screen", Cat({Header(4, 2, 2), ImageBlock(900, 700, 4, 2, kPixels, 2), kTrailer}), "",
+       1, 4, 2},
+      {"zero width", Cat({Header(4, 2, 2), ImageBlock(0, 0, 0, 2, {}, 2), kTrailer}), "", 1, 0, 2},
+      {"absurd size", Cat({Header(4, 2, 2), ImageBlock(0, 0, 65535, 65535, {}, 2), kTrailer}),
+       "Image too large (65535 x 65535)", 0, -1, -1},
+      {"no colour table at all", Cat({Header(4, 2, 0), ImageBlock(0, 0, 4, 2, kPixels, 2), kTrailer}), "", 1, 4, 2},
+      {"background index past the table", Cat({Header(4, 2, 1, 200), ImageBlock(0, 0, 4, 2, kPixels, 2), kTrailer}),
+       "", 1, 4, 2},
+      {"short control extension", Cat({Header(4, 2, 2), {0x21, 0xF9, 2, 9, 9, 0}, ImageBlock(0, 0, 4, 2, kPixels, 2),
+                                       kTrailer}),
+       "", 1, 4, 2},
+      {"extension cut", Cat({Header(4, 2, 2), ImageBlock(0, 0, 4, 2, kPixels, 2), {0x21, 0xFE, 30, 'a'}}), "", 1, 4, 2},
+      {"bad code size", Cat({Header(4, 2, 2), {0x2C, 0, 0, 0, 0, 4, 0, 2, 0, 0, 12, 1, 0, 0}, kTrailer}),
+       "Corrupted GIF", 0, 4, 2},
+  };
+  for (const MalformedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBitmap bmp(3, 3, TPixelFormat::pf1bit);
+    TIOParamsVals p = GifParams();
+    TProgressRec prog;
+    TMemoryStream s(c.file);
+    if (c.error.empty()) {
+      EXPECT_EQ(ReadGifStream(s, bmp, p, prog), c.images);
+    } else {
+      try {
+        ReadGifStream(s, bmp, p, prog);
+        ADD_FAILURE() << "no error";
+      } catch (const EInvalidGraphic& e) {
+        EXPECT_EQ(e.what(), c.error);
+      }
+    }
+    EXPECT_EQ(bmp.Width(), c.width < 0 ? 3 : c.width);
+    EXPECT_EQ(bmp.Height(), c.height < 0 ? 3 : c.height);
+  }
+}
+
+TEST(GifRead, ImageIndexPastTheImagesLeavesTheBitmap) {
+  const Bytes file = Cat({Header(4, 2, 2), ImageBlock(0, 0, 4, 2, kPixels, 2), kTrailer});
+  TBitmap bmp(5, 5, TPixelFormat::pf24bit);
+  bmp.Fill(CreateRGB(1, 2, 3));
+  TIOParamsVals p = GifParams(1);
+  TProgressRec prog;
+  TMemoryStream s(file);
+  EXPECT_EQ(ReadGifStream(s, bmp, p, prog), 1);
+  EXPECT_EQ(bmp.Width(), 5);
+  EXPECT_EQ(bmp.GetRGB(4, 4), CreateRGB(1, 2, 3));
+}
+
+TEST(GifRead, MissingDecoderAndCorruptDataAfterAGoodStart) {
+  const Bytes file = Cat({Header(4, 2, 2), ImageBlock(0, 0, 4, 2, kPixels, 2), kTrailer});
+  {
+    TBitmap bmp;
+    TIOParamsVals p = GifParams();
+    p.GIF_LZWDecompress = nullptr;
+    TProgressRec prog;
+    TMemoryStream s(file);
+    EXPECT_THROW(
+        try { ReadGifStream(s, bmp, p, prog); } catch (const EInvalidGraphic& e) {
+          EXPECT_STREQ(e.what(), "LZW decompressor not found");
+          throw;
+        },
+        EInvalidGraphic);
+  }
+  // Clear, pixel 1, then a code past the table: the pixel stays.
+  Bytes bad = Cat({Header(4, 1, 2), {0x2C, 0, 0, 0, 0, 4, 0, 1, 0, 0, 2, 2, 0xCC, 0x01, 0}, kTrailer});
+  TBitmap bmp;
+  TIOParamsVals p = GifParams();
+  TProgressRec prog;
+  TMemoryStream s(bad);
+  EXPECT_THROW(ReadGifStream(s, bmp, p, prog), EInvalidGraphic);
+  ASSERT_EQ(bmp.Width(), 4);
+  EXPECT_EQ(bmp.GetRGB(0, 0), CreateRGB(254, 254, 254));
+  EXPECT_EQ(bmp.GetRGB(1, 0), CreateRGB(0, 0, 0));
+}
+
+TEST(GifRead, TheStreamIsLeftAfterTheTrailer) {
+  Bytes file = Cat({Header(4, 2, 2), ImageBlock(0, 0, 4, 2, kPixels, 2), kTrailer});
+  const size_t size = file.size();
+  file.insert(file.end(), {'n', 'e', 'x', 't'});
+  TBitmap bmp;
+  TIOParamsVals p = GifParams();
+  TProgressRec prog;
+  TMemoryStream s(file);
+  ReadGifStream(s, bmp, p, prog);
+  EXPECT_EQ(s.Position(), int64_t(size));
+}
+
+}  // namespace
