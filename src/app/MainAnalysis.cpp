@@ -134,28 +134,29 @@ struct THourglass {
 
 }  // namespace
 
-void TMainForm::FilterSpeedButtonClick() {
-  if (Analysis.Busy()) return;
-  const THourglass hour(*this);
-  Highlight();
-  TBitmap& bmp = *ViewImage->GetFBitmap();
-  Analysis.PreparePixelAccess(bmp);
-  Analysis.ImageFilter();
+namespace {
+// A command that changes the pixels through the engine: the overlay comes
+// off first, and the document counts as changed afterwards.
+template <class Work>
+void ChangePixels(TMainForm& f, Work work) {
+  if (f.Analysis.Busy()) return;
+  const THourglass hour(f);
+  f.Highlight();
+  TBitmap& bmp = *f.ViewImage->GetFBitmap();
+  f.Analysis.PreparePixelAccess(bmp);
+  work(f.Analysis);
   bmp.Touch();
-  ViewImage->Update();
-  ImageModifyed();
+  f.ViewImage->Update();
+  f.ImageModifyed();
+}
+}  // namespace
+
+void TMainForm::FilterSpeedButtonClick() {
+  ChangePixels(*this, [](TAnalysis& a) { a.ImageFilter(); });
 }
 
 void TMainForm::MonocolorMenuClick() {
-  if (Analysis.Busy()) return;
-  const THourglass hour(*this);
-  Highlight();
-  TBitmap& bmp = *ViewImage->GetFBitmap();
-  Analysis.PreparePixelAccess(bmp);
-  Analysis.RemoveColors();
-  bmp.Touch();
-  ViewImage->Update();
-  ImageModifyed();
+  ChangePixels(*this, [](TAnalysis& a) { a.RemoveColors(); });
 }
 
 void TMainForm::TextImageMenuClick() {
