@@ -154,6 +154,20 @@ TEST(AnalysisRun, OptionsDialogSetsTheEngineOptions) {
   EXPECT_EQ(w.f.Analysis.Options.SpX, 3.5);
   EXPECT_EQ(w.f.Analysis.Options.SpY, 2.0);
   EXPECT_EQ(&w.f.SpGY, &w.f.Analysis.Options.SpGY);
+
+  // A large value shows without thousands separators and reads back.
+  struct TRestore {
+    ~TRestore() { QLocale::setDefault(QLocale::c()); }
+  } restore;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  dlg.FontSizeEdit->setText(QStringLiteral("1500"));
+  dlg.OKBtn->click();
+  dlg.FormActivate();
+  EXPECT_EQ(dlg.FontSizeEdit->text(), "1500");
+  EXPECT_EQ(FormatGeneral(355200), "355200") << "speeds likewise";
+  dlg.OKBtn->click();
+  EXPECT_TRUE(w.TakeMessages().empty());
+  EXPECT_EQ(w.f.Analysis.Options.FontSize, 1500.0);
 }
 
 TEST(ImagePreparation, RemoveColorsAndFilterChangeThePageAndLeaveTextMode) {
