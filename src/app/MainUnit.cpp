@@ -313,6 +313,8 @@ QAction* TMainForm::MakeAction(QObject* owner, const char* name, const QString& 
         const QSignalBlocker block(a);
         a->setChecked(!checked);
       }
+      // No command starts while the analysis lets window messages through.
+      if (Analysis.Busy()) return;
       RunGuarded([&] { (this->*handler)(); });
     });
   }

@@ -16,6 +16,9 @@
 
 QString FormatGeneral(double v) {
   QLocale loc;
+  // No thousands separators: the general format has none, and the edits
+  // must read back what they show.
+  loc.setNumberOptions(QLocale::OmitGroupSeparator);
   return loc.toString(v, 'g', 15);
 }
 
