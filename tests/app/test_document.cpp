@@ -1,5 +1,7 @@
 // The document's lifecycle in the main window: open, reload, save, save as,
 // the enabling that follows, and the list files that start pseudo-text mode.
+#include <tiffio.h>
+
 #include <QComboBox>
 #include <fstream>
 #include <iostream>
@@ -334,4 +336,34 @@ TEST(DocumentOpen, ADepthOutsideTheListWarnsAndKeepsTheDocumentOpen) {
   EXPECT_EQ(w.f.BPPComboBox->currentIndex(), 4);
   EXPECT_TRUE(w.f.BPPComboBox->isEnabled());
   for (const char* n : kEnabledAfterOpen) EXPECT_TRUE(w.Enabled(n)) << n;
+}
+
+// Page1.TIF (written by libtiff) looks for Page1_keys.bmp beside it.
+TEST(DocumentOpen, ATiffPageLooksForItsKeysFile) {
+  const fs::path dir = testsupport::TempDir("doc");
+  const fs::path page = dir / "Page1.TIF";
+  {
+    TIFF* t = TIFFOpen(page.string().c_str(), "w");
+    ASSERT_NE(t, nullptr);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 16);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, 8);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 8);
+    uint8_t row[2] = {0x0F, 0xF0};
+    for (int y = 0; y < 8; ++y) TIFFWriteScanline(t, row, y, 0);
+    TIFFClose(t);
+  }
+  WriteBmp(dir / "Page1_keys.bmp", Page(8, 8, TPixelFormat::pf1bit), 1);
+  TDocWindow w;
+  w.Open(page);
+  if (NotBuiltYet(w.TakeMessages())) GTEST_SKIP() << "TIFF reader not built yet";
+  EXPECT_EQ(w.f.windowTitle(), "Pagorin:  Page1.TIF");
+  EXPECT_TRUE(w.Enabled("ViewShowKeysMenu"));
+  EXPECT_EQ(w.f.DocBitsPerPixel, 1);
+  EXPECT_EQ(w.Bitmap().Width(), 16);
+  EXPECT_FALSE(w.Bitmap().GetBit(4, 3));  // ink (min-is-white set bits)
+  EXPECT_TRUE(w.Bitmap().GetBit(0, 3));
 }
