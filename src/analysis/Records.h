@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -79,4 +80,16 @@ class TSmallIntArray : public TBaseArray<int16_t> {
   int16_t Value(int32_t i) const { return (*this)[i]; }
   // Element count / 2 of the ascending list; 0 when empty.
   int16_t Median() const { return Count() ? Value(Count() / 2) : int16_t(0); }
+
+  // Many values at once: append them, then sort once. The list then holds
+  // what the same sorted adds would have made.
+  void AddUnsorted(int32_t v) { Items().push_back(int16_t(uint16_t(uint32_t(v) & 0xFFFF))); }
+  void SortAscending() { std::sort(Items().begin(), Items().end()); }
+  // Sorts, reads the median and empties the list.
+  int16_t TakeMedian() {
+    SortAscending();
+    const int16_t m = Median();
+    Clear();
+    return m;
+  }
 };

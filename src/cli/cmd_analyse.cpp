@@ -1,4 +1,126 @@
-#include "Commands.h"
+#include <unistd.h>
 
-// Not built yet.
-int CmdAnalyse(const TArgs&) { return CliFail("'analyse' is not built yet", 1); }
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "CliCommon.h"
+#include "analysis/Analysis.h"
+
+namespace {
+
+// A progress line on the terminal, redrawn at most ten times a second.
+class TTerminalProgress : public TAnalysisProgress {
+ public:
+  TTerminalProgress() : enabled_(isatty(STDERR_FILENO) != 0) {}
+  ~TTerminalProgress() override {
+    if (drawn_) std::fputs("\n", stderr);
+  }
+  void SetCount(TWorkBox box, int64_t value) override {
+    counts_[int(box)] = value;
+    Draw(false);
+  }
+  void SetWorkDone(bool done) override {
+    if (done) Draw(true);
+  }
+
+ private:
+  void Draw(bool force) {
+    if (!enabled_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && drawn_ && now - last_ < std::chrono::milliseconds(100)) return;
+    last_ = now;
+    drawn_ = true;
+    std::fprintf(stderr, "\rcolours %lld/%lld  regions %lld/%lld  areas %lld/%lld ",
+                 (long long)counts_[int(TWorkBox::ColWorkCount)], (long long)counts_[int(TWorkBox::ColEntCount)],
+                 (long long)counts_[int(TWorkBox::RegCount)], (long long)counts_[int(TWorkBox::AllRegCount)],
+                 (long long)counts_[int(TWorkBox::AreaCount)], (long long)counts_[int(TWorkBox::AllAreaCount)]);
+  }
+  bool enabled_;
+  bool drawn_ = false;
+  std::chrono::steady_clock::time_point last_{};
+  int64_t counts_[kWorkBoxCount] = {};
+};
+
+double Option(const TParsedArgs& a, const char* name, double current) {
+  const auto it = a.values.find(name);
+  if (it == a.values.end()) return current;
+  double v = 0;
+  try {
+    v = StrToFloat(it->second, ".");
+  } catch (const EConvertError&) {
+    throw EUsage(std::string(name) + " needs a number, not '" + it->second + "'");
+  }
+  if (!(v > 0)) throw EUsage(std::string(name) + " must be greater than 0");
+  return v;
+}
+
+std::string Json(const TAnalysis& an, const TBitmap& bmp) {
+  std::string s = "{\"width\":" + std::to_string(bmp.Width()) + ",\"height\":" + std::to_string(bmp.Height()) +
+                  ",\"bg\":" + std::to_string(an.PageBGColor) + ",\"regions\":[";
+  for (int32_t i = 0; i < an.RegionList.Count(); ++i) {
+    const TRegionRec& r = an.RegionList[i];
+    if (i) s += ',';
+    s += '[' + std::to_string(r.Left) + ',' + std::to_string(r.Top) + ',' + std::to_string(r.Right) + ',' +
+         std::to_string(r.Bottom) + ',' + std::to_string(r.CharWidth) + ',' + std::to_string(r.CharHeight) + ',' +
+         std::to_string(r.BackColor) + ']';
+  }
+  s += "],\"areas\":[";
+  for (int32_t i = 0; i < an.AreaList.Count(); ++i) {
+    const TAreaRec& a = an.AreaList[i];
+    if (i) s += ',';
+    s += '[' + std::to_string(a.Left) + ',' + std::to_string(a.Top) + ',' + std::to_string(a.Right) + ',' +
+         std::to_string(a.Bottom) + ',' + std::to_string(a.CharWidth) + ',' + std::to_string(a.CharHeight) + ',' +
+         std::to_string(a.RegionCount) + ']';
+  }
+  return s + "]}\n";
+}
+
+}  // namespace
+
+// The analysis run of "Псевдо&текст" without a window.
+int CmdAnalyse(const TArgs& args) {
+  return RunCommand([&] {
+    const TParsedArgs a = ParseArgs(args, {"--json", "--page", "--SpY", "--SpGY", "--SpX", "--SpChar"}, {"--write-lists"});
+    if (a.positional.size() != 1)
+      throw EUsage(
+          "usage: pagorin-cli analyse FILE [--json OUT|-] [--write-lists] [--SpY v --SpGY v --SpX v --SpChar v] "
+          "[--page N]");
+    const std::string& file = a.positional[0];
+    TAnalysis an;
+    an.Options.SpY = Option(a, "--SpY", an.Options.SpY);
+    an.Options.SpGY = Option(a, "--SpGY", an.Options.SpGY);
+    an.Options.SpX = Option(a, "--SpX", an.Options.SpX);
+    an.Options.SpChar = Option(a, "--SpChar", an.Options.SpChar);
+
+    TCliDocument doc;
+    doc.Load(file, int32_t(a.Int("--page", 0)));
+    TTerminalProgress progress;
+    an.SetProgress(&progress);
+    const TClockReading runStart = ClockReading();
+    an.Run(doc.Bitmap());
+    // The lists are written before the page would be reloaded, as in the window.
+    if (a.flags.count("--write-lists") && !an.SaveListsToFile(file))
+      throw EFOpenError("cannot write the list files of \"" + file + "\"");
+    const double seconds = double(ElapsedHundredths(runStart, ClockReading())) * 0.01;
+    an.SetProgress(nullptr);
+
+    const auto json = a.values.find("--json");
+    const bool jsonToStdout = json != a.values.end() && json->second == "-";
+    FILE* summary = jsonToStdout ? stderr : stdout;
+    std::fprintf(summary, "bg: %u\nRegScanCount: %d\nRegFoundCount: %d\nAreaScanCount: %d\nAreaFoundCount: %d\n",
+                 an.PageBGColor, an.RegScanCount, an.RegFoundCount, an.AreaScanCount, an.AreaFoundCount);
+    std::fprintf(summary, "time: %s s\n", FormatGeneral(seconds).c_str());
+    if (json != a.values.end()) {
+      const std::string text = Json(an, doc.Bitmap());
+      if (jsonToStdout) {
+        std::fputs(text.c_str(), stdout);
+      } else {
+        TSafeFileWriter out(json->second);
+        out.Stream().WriteBuffer(text.data(), text.size());
+        out.Commit();
+      }
+    }
+    return 0;
+  });
+}

@@ -1,4 +1,5 @@
 #include <map>
+#include <utility>
 
 #include "CliCommon.h"
 #include "imageio/DocSave.h"
@@ -21,12 +22,13 @@ TIOTIFFCompression TiffCompression(const std::string& name) {
   return it->second;
 }
 
-void SetDepth(TIOParamsVals& p, long bpp) {
+// --bpp as bits per sample and samples per pixel.
+std::pair<int32_t, int32_t> Depth(long bpp) {
   switch (bpp) {
-    case 1: p.BitsPerSample = 1; p.SamplesPerPixel = 1; break;
-    case 4: p.BitsPerSample = 4; p.SamplesPerPixel = 1; break;
-    case 8: p.BitsPerSample = 8; p.SamplesPerPixel = 1; break;
-    case 24: p.BitsPerSample = 8; p.SamplesPerPixel = 3; break;
+    case 1: return {1, 1};
+    case 4: return {4, 1};
+    case 8: return {8, 1};
+    case 24: return {8, 3};
     default: throw EUsage("--bpp must be 1, 4, 8 or 24");
   }
 }
@@ -54,6 +56,7 @@ int CmdConvert(const TArgs& args) {
     if (quality < 0 || quality > 100) throw EUsage("--quality must be 0..100");
     const long colours = a.Int("--colors", 0);
     if (a.Has("--colors") && colours < 2) throw EUsage("--colors must be at least 2");
+    const auto depth = Depth(a.Int("--bpp", 24));
     const TIOTIFFCompression compression =
         a.values.count("--compression") ? TiffCompression(a.values.at("--compression")) : ioTIFF_PACKBITS;
 
@@ -66,7 +69,10 @@ int CmdConvert(const TArgs& args) {
     if (a.Has("--colors")) doc.proc.ConvertTo(colours);
 
     SetDocSaveParams(p, format, bpp);
-    if (a.Has("--bpp")) SetDepth(p, a.Int("--bpp", 24));
+    if (a.Has("--bpp")) {
+      p.BitsPerSample = depth.first;
+      p.SamplesPerPixel = depth.second;
+    }
     if (a.Has("--rle") || a.Has("--no-rle")) {
       p.BMP_Compression = a.Has("--rle") ? ioBMP_RLE : ioBMP_UNCOMPRESSED;
       p.PCX_Compression = a.Has("--rle") ? ioPCX_RLE : ioPCX_UNCOMPRESSED;

@@ -106,6 +106,7 @@ int CmdInfo(const TArgs& args) {
       add("gifRatio", std::to_string(p.GIF_Ratio));
     } else if (format == "JPG") {
       add("jpegColorSpace", JsonString(p.JPEG_ColorSpace == ioJPEG_GRAYLEV ? "ioJPEG_GRAYLEV" : "ioJPEG_RGB"));
+      add("jpegProgressive", flag(p.JPEG_Progressive));
     }
     std::string json = "{";
     for (size_t i = 0; i < kv.size(); ++i) json += (i ? ", " : "") + JsonString(kv[i].first) + ": " + kv[i].second;

@@ -50,7 +50,11 @@ inline int32_t TargetRow(int32_t fileRow, int32_t height, bool topDown) {
   return topDown ? fileRow : height - 1 - fileRow;
 }
 
-void ReadUncompressed(TStream& stream, TBitmap& bitmap, const TBmpInfo& info, bool topDown,
+void Invert(uint8_t* p, size_t n) {
+  for (size_t k = 0; k < n; ++k) p[k] = uint8_t(~p[k]);
+}
+
+void ReadUncompressed(TStream& stream, TBitmap& bitmap, const TBmpInfo& info, bool topDown, bool invert,
                       const TLookup& lut, TProgressRec& progress) {
   const int32_t w = bitmap.Width(), h = bitmap.Height();
   const size_t stride = size_t(TBitmap::RowBytesFor(w, info.bits));
@@ -61,6 +65,7 @@ void ReadUncompressed(TStream& stream, TBitmap& bitmap, const TBmpInfo& info, bo
       const int32_t n = std::min(chunk, h - r);
       const size_t want = stride * size_t(n);
       const size_t got = stream.Read(bitmap.Bits() + stride * size_t(r), want);
+      if (invert) Invert(bitmap.Bits() + stride * size_t(r), got);
       for (int32_t i = 1; i <= n; ++i) progress.Report(r + i);
       if (got < want) return;
     }
@@ -75,7 +80,10 @@ void ReadUncompressed(TStream& stream, TBitmap& bitmap, const TBmpInfo& info, bo
     // A short last row keeps what it decoded; the rest stays white.
     const int32_t wn = got < stride ? int32_t(std::min<uint64_t>(w, uint64_t(got) * 8 / info.bits)) : w;
     switch (info.bits) {
-      case 1: std::memcpy(out, row.data(), std::min(got, bitmap.RowBytes())); break;
+      case 1:
+        if (invert) Invert(row.data(), got);
+        std::memcpy(out, row.data(), std::min(got, bitmap.RowBytes()));
+        break;
       case 4:
         for (int32_t x = 0; x < wn; ++x) px[x] = lut.c[(x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4)];
         break;
@@ -181,8 +189,9 @@ void BMPReadStream(TStream& stream, TBitmap& bitmap, int64_t size, TIOParamsVals
     params.DpiY = gSystemDPIY;
     if (info.bits <= 8) {
       const int32_t count = 1 << info.bits;
-      std::vector<uint8_t> table(size_t(count) * 3);
-      if (stream.Read(table.data(), table.size()) != table.size()) throw EInvalidGraphic(kBadBmp);
+      // A table cut short reads as black: the image keeps what the file holds.
+      std::vector<uint8_t> table(size_t(count) * 3, 0);
+      stream.Read(table.data(), table.size());
       params.SetColorMap(reinterpret_cast<const TRGB*>(table.data()), count);
     }
   } else {
@@ -205,8 +214,8 @@ void BMPReadStream(TStream& stream, TBitmap& bitmap, int64_t size, TIOParamsVals
     // Tables past 256 entries describe no image this reader can show.
     if (count > 256) throw EInvalidGraphic(kBadBmp);
     if (count > 0) {
-      std::vector<uint8_t> table(size_t(count) * 4);
-      if (stream.Read(table.data(), table.size()) != table.size()) throw EInvalidGraphic(kBadBmp);
+      std::vector<uint8_t> table(size_t(count) * 4, 0);
+      stream.Read(table.data(), table.size());
       std::vector<TRGB> map(count);
       for (uint32_t k = 0; k < count; ++k) map[k] = CreateRGB(table[4 * k + 2], table[4 * k + 1], table[4 * k]);
       params.SetColorMap(map.data(), int32_t(count));
@@ -245,90 +254,81 @@ void BMPReadStream(TStream& stream, TBitmap& bitmap, int64_t size, TIOParamsVals
     default: return;  // unsupported depth: a white image, no error
   }
   if (none) {
-    ReadUncompressed(stream, bitmap, info, topDown, lut, progress);
-    // Set bits are white: a table that puts the lighter colour first is
-    // inverted so the lighter colour stays white.
-    if (info.bits == 1 && params.ColorMapCount >= 2 &&
-        GreyLevel(params.ColorMap[0]) > GreyLevel(params.ColorMap[1]))
-      for (size_t k = 0; k < bitmap.BitsSize(); ++k) bitmap.Bits()[k] = uint8_t(~bitmap.Bits()[k]);
+    // Set bits are white: rows of a table that puts the lighter colour first
+    // are inverted so the lighter colour stays white.
+    const bool invert = info.bits == 1 && params.ColorMapCount >= 2 &&
+                        GreyLevel(params.ColorMap[0]) > GreyLevel(params.ColorMap[1]);
+    ReadUncompressed(stream, bitmap, info, topDown, invert, lut, progress);
   } else if ((info.bits == 8 && info.compression == 1) || (info.bits == 4 && info.compression == 2)) {
     ReadRle(stream.ReadUpTo(dataLength), bitmap, info.bits == 4, lut, progress);
   }
   bitmap.Touch();
 }
 
-// ---- writing ----
+
+// ---- run-length coding of one row ----
 
 namespace {
 
-// One row of palette indices, run-length coded; appends to `out`.
-class TRleRowEncoder {
- public:
-  TRleRowEncoder(bool rle4, std::vector<uint8_t>& out) : rle4_(rle4), out_(out) {}
-
-  void Encode(const uint8_t* row, int32_t n) {
-    int32_t pos = 0, lit = 0;
-    while (pos < n) {
-      if (pos - lit > 255) {
-        Literal(row + lit, 255);
-        lit += 255;
-      }
-      if (pos == n - 1 || row[pos] != row[pos + 1]) {
-        ++pos;
-        continue;
-      }
-      Literal(row + lit, pos - lit);
-      int32_t run = 1;
-      while (pos + run < n && run < 255 && row[pos + run] == row[pos]) ++run;
-      out_.push_back(uint8_t(run));
-      out_.push_back(rle4_ ? uint8_t((row[pos] << 4) | row[pos]) : row[pos]);
-      pos += run;
-      lit = pos;
-    }
-    while (n - lit > 255) {
-      Literal(row + lit, 255);
-      lit += 255;
-    }
-    Literal(row + lit, n - lit);
-    out_.push_back(0);
-    out_.push_back(0);
+// A literal stretch of n indices: short ones as runs of one, longer ones as
+// an absolute-mode block padded to an even byte count.
+void RleLiteral(const uint8_t* p, int32_t n, bool rle4, std::vector<uint8_t>& out) {
+  if (n <= 0) return;
+  if (n == 1) {
+    out.push_back(1);
+    out.push_back(rle4 ? uint8_t(p[0] << 4) : p[0]);
+    return;
   }
-
- private:
-  void Literal(const uint8_t* p, int32_t n) {
-    if (n <= 0) return;
-    if (n == 1) {
-      out_.push_back(1);
-      out_.push_back(rle4_ ? uint8_t(p[0] << 4) : p[0]);
-      return;
-    }
-    if (n == 2) {
-      if (rle4_) {
-        out_.push_back(2);
-        out_.push_back(uint8_t((p[0] << 4) | p[1]));
-      } else {
-        out_.insert(out_.end(), {1, p[0], 1, p[1]});
-      }
-      return;
-    }
-    out_.push_back(0);
-    out_.push_back(uint8_t(n));
-    size_t bytes;
-    if (rle4_) {
-      bytes = size_t(n + 1) / 2;
-      for (int32_t k = 0; k < n; k += 2) out_.push_back(uint8_t((p[k] << 4) | (k + 1 < n ? p[k + 1] : 0)));
+  if (n == 2) {
+    if (rle4) {
+      out.push_back(2);
+      out.push_back(uint8_t((p[0] << 4) | p[1]));
     } else {
-      bytes = size_t(n);
-      out_.insert(out_.end(), p, p + n);
+      out.insert(out.end(), {1, p[0], 1, p[1]});
     }
-    if (bytes & 1) out_.push_back(0);
+    return;
   }
-
-  bool rle4_;
-  std::vector<uint8_t>& out_;
-};
+  out.push_back(0);
+  out.push_back(uint8_t(n));
+  size_t bytes;
+  if (rle4) {
+    bytes = size_t(n + 1) / 2;
+    for (int32_t k = 0; k < n; k += 2) out.push_back(uint8_t((p[k] << 4) | (k + 1 < n ? p[k + 1] : 0)));
+  } else {
+    bytes = size_t(n);
+    out.insert(out.end(), p, p + n);
+  }
+  if (bytes & 1) out.push_back(0);
+}
 
 }  // namespace
+
+void BMPEncodeRleRow(const uint8_t* row, int32_t n, bool rle4, std::vector<uint8_t>& out) {
+  int32_t pos = 0, lit = 0;
+  while (pos < n) {
+    if (pos - lit > 255) {
+      RleLiteral(row + lit, 255, rle4, out);
+      lit += 255;
+    }
+    if (pos == n - 1 || row[pos] != row[pos + 1]) {
+      ++pos;
+      continue;
+    }
+    RleLiteral(row + lit, pos - lit, rle4, out);
+    int32_t run = 1;
+    while (pos + run < n && run < 255 && row[pos + run] == row[pos]) ++run;
+    out.push_back(uint8_t(run));
+    out.push_back(rle4 ? uint8_t((row[pos] << 4) | row[pos]) : row[pos]);
+    pos += run;
+    lit = pos;
+  }
+  for (; n - lit > 255; lit += 255) RleLiteral(row + lit, 255, rle4, out);
+  RleLiteral(row + lit, n - lit, rle4, out);
+  out.push_back(0);
+  out.push_back(0);
+}
+
+// ---- writing ----
 
 void BMPWriteStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TProgressRec& progress) {
   const int64_t start = stream.Position();
@@ -396,13 +396,12 @@ void BMPWriteStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TPr
     stream.Write(table.data(), table.size());
     dataPos = stream.Position();
     std::vector<uint8_t> idx(static_cast<size_t>(w));
-    TRleRowEncoder enc(depth == 4, out);
     for (int32_t y = h - 1; y >= 0; --y) {
       const TRGB* px = reinterpret_cast<const TRGB*>(src->ScanLine(y));
       for (int32_t x = 0; x < w; ++x) idx[x] = indexer.Index(px[x]);
       out.clear();
       if (rle) {
-        enc.Encode(idx.data(), w);
+        BMPEncodeRleRow(idx.data(), w, depth == 4, out);
       } else if (depth == 8) {
         out.assign(idx.begin(), idx.end());
         out.resize(stride, 0);

@@ -1,16 +1,10 @@
 #include "DocSave.h"
 
-#include <cctype>
-
 #include "Giflzw.h"
 #include "Tiflzw.h"
 
 TDocFormat DocSaveFormat(const std::string& fileName) {
-  const size_t dot = fileName.find_last_of('.');
-  const size_t slash = fileName.find_last_of("/\\");
-  if (dot == std::string::npos || (slash != std::string::npos && slash > dot)) return TDocFormat::dfNone;
-  std::string ext = fileName.substr(dot);
-  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  const std::string ext = LowerFileExtension(fileName);
   if (ext == ".bmp") return TDocFormat::dfBMP;
   if (ext == ".gif") return TDocFormat::dfGIF;
   if (ext == ".pcx") return TDocFormat::dfPCX;

@@ -102,16 +102,6 @@ TProgressRec TImageBoxIO::MakeProgress() {
 
 namespace {
 
-// The extension with its dot, lower-cased; "" when the last path component has none.
-std::string LowerExtension(const std::string& name) {
-  const size_t dot = name.find_last_of('.');
-  const size_t slash = name.find_last_of("/\\");
-  if (dot == std::string::npos || (slash != std::string::npos && slash > dot)) return std::string();
-  std::string ext = name.substr(dot);
-  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return ext;
-}
-
 constexpr size_t kStreamHeaderSize = 12;
 
 struct TStreamHeader {
@@ -174,6 +164,15 @@ void ConvertForeignTo24(TBitmap& bitmap) {
 
 }  // namespace
 
+std::string LowerFileExtension(const std::string& name) {
+  const size_t dot = name.find_last_of('.');
+  const size_t slash = name.find_last_of("/\\");
+  if (dot == std::string::npos || (slash != std::string::npos && slash > dot)) return std::string();
+  std::string ext = name.substr(dot);
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
 // ---- common frames ----
 
 void TImageBoxIO::AfterLoad(const std::string& fileName) {
@@ -199,7 +198,7 @@ bool TImageBoxIO::PrepareSave() {
 // ---- choice by extension ----
 
 void TImageBoxIO::LoadFromFile(const std::string& name) {
-  const std::string ext = LowerExtension(name);
+  const std::string ext = LowerFileExtension(name);
   if (ext == ".jpg" || ext == ".jpeg") LoadFromFileJpeg(name);
   else if (ext == ".png") LoadFromFilePNG(name);
   else if (ext == ".tif" || ext == ".tiff") LoadFromFileTIFF(name);
@@ -213,7 +212,7 @@ void TImageBoxIO::LoadFromFile(const std::string& name) {
 }
 
 void TImageBoxIO::SaveToFile(const std::string& name) {
-  const std::string ext = LowerExtension(name);
+  const std::string ext = LowerFileExtension(name);
   if (ext == ".jpg" || ext == ".jpeg") SaveToFileJpeg(name);
   else if (ext == ".pcx") SaveToFilePCX(name);
   else if (ext == ".gif") SaveToFileGif(name);

@@ -107,6 +107,9 @@ int32_t EnumTIFFIm(const std::string& name);
 int32_t EnumGifIm(const std::string& name);
 bool CheckAniGif(const std::string& name);
 
+// The extension of the file name with its dot, lower-cased; "" when it has none.
+std::string LowerFileExtension(const std::string& name);
+
 // "JPG", "GIF", "PCX", "BMP", "TIF" or "".
 std::string FindFileFormat(const std::string& name);
 std::string FindStreamFormat(TStream& stream);

@@ -20,6 +20,7 @@ void Put16(uint8_t* p, uint32_t v) {
 // Decodes one plane line of `out.size()` bytes; a run that passes the end of
 // the line is cut there. Throws when the data ends first.
 void DecodeLine(const uint8_t*& p, const uint8_t* end, bool rle, uint8_t* out, size_t n) {
+  if (n == 0) return;
   if (!rle) {
     if (size_t(end - p) < n) throw EInvalidGraphic(kBadPcx);
     std::memcpy(out, p, n);
@@ -117,10 +118,7 @@ void ReadPcxStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TPro
       for (int32_t x = 0; x < n; ++x) px[x] = header16[(x & 1) ? (line[x >> 1] & 0x0F) : (line[x >> 1] >> 4)];
     } else if (bits == 1) {
       const size_t n = std::min<size_t>((size_t(width) + 7) / 8, bpl);
-      if (invert)
-        for (size_t k = 0; k < n; ++k) out[k] = uint8_t(~line[k]);
-      else
-        std::memcpy(out, line.data(), n);
+      for (size_t k = 0; k < n; ++k) out[k] = invert ? uint8_t(~line[k]) : line[k];
     }
   }
   bitmap.Touch();
@@ -133,10 +131,7 @@ void ReadPcx(const std::string& fileName, TBitmap& bitmap, TIOParamsVals& params
 
 // ---- writing ----
 
-namespace {
-
-// One line of n bytes, run-length coded, plus a 0 byte when n is odd.
-void EncodeLine(const uint8_t* src, size_t n, std::vector<uint8_t>& out) {
+void PCXEncodeLine(const uint8_t* src, size_t n, std::vector<uint8_t>& out) {
   size_t i = 0;
   while (i < n) {
     const uint8_t b = src[i];
@@ -153,9 +148,11 @@ void EncodeLine(const uint8_t* src, size_t n, std::vector<uint8_t>& out) {
   if (n & 1) out.push_back(0);
 }
 
+namespace {
+
 void PutLine(const uint8_t* src, size_t n, size_t bpl, bool rle, std::vector<uint8_t>& out) {
   if (rle) {
-    EncodeLine(src, n, out);
+    PCXEncodeLine(src, n, out);
   } else {
     out.insert(out.end(), src, src + n);
     out.resize(out.size() + (bpl - n), 0);

@@ -56,7 +56,3 @@ TProgressRec TImageBoxProc::MakeProgress() {
 TRGB TImageBoxProc::GetReBackground() const {
   return view_ ? view_->GetBackground() : ColorToRGB(Background);
 }
-
-// Not built yet: the operations below say so.
-void TImageBoxProc::Rotate(int32_t, bool) { throw EInvalidGraphic("Rotation not built yet"); }
-void TImageBoxProc::Flip(TFlipDir) { throw EInvalidGraphic("Flipping not built yet"); }

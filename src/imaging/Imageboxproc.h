@@ -72,8 +72,10 @@ class TImageBoxProc {
 
 // ---- colour depth ----
 
-// Reduces a 24-bit bitmap in place to at most `ncolors` colours (see
-// docs/colours.md for counts above 256). Other bitmaps are left alone.
+// Reduces a 24-bit bitmap in place to at most `ncolors` colours. Counts
+// above 256 first look whether the image already fits; past 4096 colours
+// each channel is cut to the bits the count allows, and from 2^24 on
+// nothing is reduced. Other bitmaps are left alone.
 void _ConvertTo(TBitmap& bmp, int64_t ncolors, void* sender, const TProgressEvent& onProgress);
 // A 1-bit copy of a 24-bit bitmap of exactly two colours, bit 0 the darker
 // (`colour0`), or null for one colour, three or more, or another format.
@@ -93,6 +95,9 @@ void _Rot90o(const TBitmap& src, TBitmap& dst);
 // Rotates a 1-bit bitmap in place by inverse mapping (counter-clockwise
 // degrees); pixels from outside the source take `bgBit`.
 void _rotate1bit(TBitmap& bmp, double angle, int bgBit, TProgressRec& progress);
+// The plain inverse mapping for every angle; _rotate1bit moves the bits of
+// exact quarter turns faster, with the same result.
+void _rotate1bitByMapping(TBitmap& bmp, double angle, int bgBit, TProgressRec& progress);
 // Three-shear rotation of a 24-bit source by 0 < |angle| <= 45 degrees
 // into `dst`, whose new pixels are `background`.
 void _ShearRotate(const TBitmap& src, TBitmap& dst, int32_t angle, bool antialias, const TRGB& background,

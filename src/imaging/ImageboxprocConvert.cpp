@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "Imageboxproc.h"
 
@@ -29,6 +31,15 @@ TProgressRec RowProgress(void* sender, const TProgressEvent& onProgress, int32_t
   return p;
 }
 
+// Sets bit v of a 2^24-bit set; true when it was clear.
+inline bool MarkNew(uint64_t* set, uint32_t v) {
+  uint64_t& word = set[v >> 6];
+  const uint64_t bit = uint64_t(1) << (v & 63);
+  if (word & bit) return false;
+  word |= bit;
+  return true;
+}
+
 // Distinct colours of a 24-bit bitmap, counting stops past `limit`.
 int64_t CountColoursUpTo(const TBitmap& bmp, int64_t limit) {
   std::vector<uint64_t> seen(size_t(kTrueColour / 64), 0);
@@ -36,13 +47,7 @@ int64_t CountColoursUpTo(const TBitmap& bmp, int64_t limit) {
   for (int32_t y = 0; y < bmp.Height(); ++y) {
     const TRGB* row = reinterpret_cast<const TRGB*>(bmp.ScanLine(y));
     for (int32_t x = 0; x < bmp.Width(); ++x) {
-      const uint32_t v = uint32_t(PackRGB(row[x]));
-      uint64_t& word = seen[v >> 6];
-      const uint64_t bit = uint64_t(1) << (v & 63);
-      if (!(word & bit)) {
-        word |= bit;
-        if (++count > limit) return count;
-      }
+      if (MarkNew(seen.data(), uint32_t(PackRGB(row[x]))) && ++count > limit) return count;
     }
   }
   return count;
@@ -68,23 +73,28 @@ void CutChannels(TBitmap& bmp, int bits, const TProgressRec& progress) {
 void Quantize(TBitmap& bmp, int32_t ncolors, const TProgressRec& progress) {
   std::vector<TRGB> palette(static_cast<size_t>(ncolors));
   TNeurQuantizerPtr q(NQ_CreateNeurQuantizer(bmp, palette.data(), 0, ncolors, -1));
-  // The search is deterministic, so a small cache of recent answers gives
-  // the same pixels; pages repeat few colours.
-  struct Entry {
-    int32_t key = -1;
-    int32_t index = 0;
-  };
-  std::vector<Entry> cache(size_t(1) << 16);
+  // The search is deterministic, so each distinct colour is searched once;
+  // the answers are kept in a table over all 2^24 colours, filled as
+  // colours are met. Only the pages of met colours are ever touched: the
+  // answer slots are read only after their "known" bit is set, and the
+  // zeroed bit set comes from calloc.
+  const bool narrow = ncolors <= 256;
+  std::unique_ptr<uint8_t[]> index(narrow ? new uint8_t[size_t(kTrueColour)] : nullptr);
+  std::unique_ptr<uint16_t[]> wide(narrow ? nullptr : new uint16_t[size_t(kTrueColour)]);
+  std::unique_ptr<uint64_t, decltype(&std::free)> knownBlock(
+      static_cast<uint64_t*>(std::calloc(size_t(kTrueColour / 64), sizeof(uint64_t))), &std::free);
+  if (!knownBlock) throw std::bad_alloc();
+  uint64_t* known = knownBlock.get();
   for (int32_t y = 0; y < bmp.Height(); ++y) {
     TRGB* row = reinterpret_cast<TRGB*>(bmp.ScanLine(y));
     for (int32_t x = 0; x < bmp.Width(); ++x) {
-      const int32_t key = PackRGB(row[x]);
-      Entry& e = cache[(uint32_t(key) * 2654435761u) >> 16];
-      if (e.key != key) {
-        e.key = key;
-        e.index = NQ_FindIndex(q.get(), key);
+      const uint32_t key = uint32_t(PackRGB(row[x]));
+      if (MarkNew(known, key)) {
+        const int32_t i = NQ_FindIndex(q.get(), int32_t(key));
+        if (narrow) index[key] = uint8_t(i);
+        else wide[key] = uint16_t(i);
       }
-      row[x] = palette[size_t(e.index)];
+      row[x] = palette[narrow ? index[key] : wide[key]];
     }
     progress.Report(y + 1);
   }

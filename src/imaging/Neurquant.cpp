@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 constexpr int32_t kNetBiasShift = 4;   // colour values scaled by 16 while learning
@@ -25,58 +26,74 @@ void ComputeRadPower(TNeurQuantizer& q, int32_t alpha, int32_t rad) {
 
 inline int32_t RadOf(int32_t radius) { return radius >= 2 * kRadiusBias ? radius / kRadiusBias : 0; }
 
-// Moves neuron i towards (b, g, r) by alpha / 1024.
-inline void AlterSingle(std::array<int32_t, 4>& n, int32_t alpha, int32_t b, int32_t g, int32_t r) {
-  n[0] -= (alpha * (n[0] - b)) / kInitAlpha;
-  n[1] -= (alpha * (n[1] - g)) / kInitAlpha;
-  n[2] -= (alpha * (n[2] - r)) / kInitAlpha;
-}
+// The network while learning, one array per colour value, so the contest
+// over all neurons runs as plain vector loops.
+struct TLearnNet {
+  std::vector<int32_t> v[3];  // blue, green, red
+  std::vector<int32_t> dist, biasdist;
+};
 
-void AlterNeighbours(TNeurQuantizer& q, int32_t rad, int32_t i, int32_t b, int32_t g, int32_t r) {
+inline void Move(int32_t& n, int32_t amount, int32_t target, int32_t scale) { n -= (amount * (n - target)) / scale; }
+
+void AlterNeighbours(TLearnNet& net, const TNeurQuantizer& q, int32_t rad, int32_t i, const int32_t t[3]) {
   const int32_t lo = std::max(-1, i - rad);
   const int32_t hi = std::min(q.netsize, i + rad);
   int32_t j = i + 1, k = i - 1, m = 1;
   while (j < hi || k > lo) {
     const int32_t a = q.radpower[size_t(m++)];
     if (j < hi) {
-      auto& p = q.network[size_t(j++)];
-      p[0] -= (a * (p[0] - b)) / kAlphaRadBias;
-      p[1] -= (a * (p[1] - g)) / kAlphaRadBias;
-      p[2] -= (a * (p[2] - r)) / kAlphaRadBias;
+      for (int c = 0; c < 3; ++c) Move(net.v[c][size_t(j)], a, t[c], kAlphaRadBias);
+      ++j;
     }
     if (k > lo) {
-      auto& p = q.network[size_t(k--)];
-      p[0] -= (a * (p[0] - b)) / kAlphaRadBias;
-      p[1] -= (a * (p[1] - g)) / kAlphaRadBias;
-      p[2] -= (a * (p[2] - r)) / kAlphaRadBias;
+      for (int c = 0; c < 3; ++c) Move(net.v[c][size_t(k)], a, t[c], kAlphaRadBias);
+      --k;
     }
   }
 }
 
-// The closest neuron gains frequency, every neuron's bias follows its
-// frequency; the winner is the closest after the bias.
-int32_t Contest(TNeurQuantizer& q, int32_t b, int32_t g, int32_t r) {
-  int32_t bestd = INT32_MAX, bestbiasd = INT32_MAX;
-  int32_t bestpos = 0, bestbiaspos = 0;
-  for (int32_t i = 0; i < q.netsize; ++i) {
-    const auto& n = q.network[size_t(i)];
-    const int32_t dist = std::abs(n[0] - b) + std::abs(n[1] - g) + std::abs(n[2] - r);
-    if (dist < bestd) {
-      bestd = dist;
-      bestpos = i;
-    }
-    const int32_t biasdist = dist - (q.bias[size_t(i)] >> (16 - kNetBiasShift));
-    if (biasdist < bestbiasd) {
-      bestbiasd = biasdist;
-      bestbiaspos = i;
-    }
-    const int32_t betafreq = q.freq[size_t(i)] / 1024;
-    q.freq[size_t(i)] -= betafreq;
-    q.bias[size_t(i)] = WrapAdd(q.bias[size_t(i)], betafreq * 1024);
+// Without a vector abs on the base instruction set; same value.
+inline int32_t Abs(int32_t x) {
+  const int32_t s = x >> 31;
+  return (x ^ s) - s;
+}
+
+inline int32_t FirstOf(const std::vector<int32_t>& d, int32_t v) {
+  return int32_t(std::find(d.begin(), d.end(), v) - d.begin());
+}
+
+// Distances to (b, g, r) without and with the bias; every frequency pays
+// 1/1024 into its bias. Plain arrays so the loop vectorizes.
+// Returns both smallest values.
+std::pair<int32_t, int32_t> ContestPass(const int32_t* __restrict nb, const int32_t* __restrict ng,
+                                        const int32_t* __restrict nr, int32_t* __restrict dist,
+                                        int32_t* __restrict biasdist, uint32_t* __restrict bias,
+                                        int32_t* __restrict freq, size_t n, int32_t b, int32_t g, int32_t r) {
+  int32_t mind = INT32_MAX, minb = INT32_MAX;
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t d = Abs(nb[i] - b) + Abs(ng[i] - g) + Abs(nr[i] - r);
+    const int32_t bd = d - (int32_t(bias[i]) >> (16 - kNetBiasShift));
+    dist[i] = d;
+    biasdist[i] = bd;
+    mind = std::min(mind, d);
+    minb = std::min(minb, bd);
+    const int32_t betafreq = freq[i] >> 10;  // freq is never negative: div 1024
+    freq[i] -= betafreq;
+    bias[i] += uint32_t(betafreq) << 10;  // bias wraps rather than overflows
   }
+  return {mind, minb};
+}
+
+// The closest neuron gains frequency and loses bias; the winner is the
+// closest after the bias (first on ties, both).
+int32_t Contest(TLearnNet& net, TNeurQuantizer& q, const int32_t t[3]) {
+  const auto [mind, minb] =
+      ContestPass(net.v[0].data(), net.v[1].data(), net.v[2].data(), net.dist.data(), net.biasdist.data(),
+                  reinterpret_cast<uint32_t*>(q.bias.data()), q.freq.data(), size_t(q.netsize), t[0], t[1], t[2]);
+  const int32_t bestpos = FirstOf(net.dist, mind);
   q.freq[size_t(bestpos)] = WrapAdd(q.freq[size_t(bestpos)], kBeta);
   q.bias[size_t(bestpos)] = WrapAdd(q.bias[size_t(bestpos)], -kBetaGamma);
-  return bestbiaspos;
+  return FirstOf(net.biasdist, minb);
 }
 
 int64_t SampleStep(int64_t lengthcount) {
@@ -120,17 +137,23 @@ void NQ_Learn(TNeurQuantizer& q) {
   q.radpower.assign(size_t(std::max(q.initrad, 1)), 0);
   ComputeRadPower(q, alpha, rad);
 
+  TLearnNet net;
+  for (int c = 0; c < 3; ++c) {
+    net.v[c].resize(size_t(q.netsize));
+    for (int32_t i = 0; i < q.netsize; ++i) net.v[c][size_t(i)] = q.network[size_t(i)][size_t(c)];
+  }
+  net.dist.resize(size_t(q.netsize));
+  net.biasdist.resize(size_t(q.netsize));
+
   const int64_t step = SampleStep(q.lengthcount);
   const int32_t width = img.Width();
   int64_t p = 0;
   for (int64_t i = 0; i < samplepixels;) {
     const TRGB c = reinterpret_cast<const TRGB*>(img.ScanLine(int32_t(p / width)))[p % width];
-    const int32_t b = int32_t(c.b) << kNetBiasShift;
-    const int32_t g = int32_t(c.g) << kNetBiasShift;
-    const int32_t r = int32_t(c.r) << kNetBiasShift;
-    const int32_t winner = Contest(q, b, g, r);
-    AlterSingle(q.network[size_t(winner)], alpha, b, g, r);
-    if (rad > 0) AlterNeighbours(q, rad, winner, b, g, r);
+    const int32_t t[3] = {int32_t(c.b) << kNetBiasShift, int32_t(c.g) << kNetBiasShift, int32_t(c.r) << kNetBiasShift};
+    const int32_t winner = Contest(net, q, t);
+    for (int k = 0; k < 3; ++k) Move(net.v[k][size_t(winner)], alpha, t[k], kInitAlpha);
+    if (rad > 0) AlterNeighbours(net, q, rad, winner, t);
     // The step may exceed the pixel count of a tiny image.
     p = (p + step) % pixels;
     ++i;
@@ -141,6 +164,8 @@ void NQ_Learn(TNeurQuantizer& q) {
       ComputeRadPower(q, alpha, rad);
     }
   }
+  for (int c = 0; c < 3; ++c)
+    for (int32_t i = 0; i < q.netsize; ++i) q.network[size_t(i)][size_t(c)] = net.v[c][size_t(i)];
 }
 
 void NQ_Unbias(TNeurQuantizer& q) {
@@ -211,42 +236,30 @@ TNeurQuantizer* NQ_CreateNeurQuantizer(const TBitmap& bitmap, TRGB* palette, int
 int32_t NQ_FindIndex(const TNeurQuantizer* q, int32_t colour) {
   const int32_t b = colour & 0xFF, g = (colour >> 8) & 0xFF, r = (colour >> 16) & 0xFF;
   int32_t bestd = 1000, best = -1;
+  // Neuron p, whose green differs by gdiff (>= 0 in the direction walked):
+  // false once no neuron further on can be nearer.
+  auto consider = [&](const std::array<int32_t, 4>& p, int32_t gdiff) {
+    if (gdiff >= bestd) return false;
+    int32_t dist = std::abs(gdiff) + std::abs(p[0] - b);
+    if (dist < bestd) {
+      dist += std::abs(p[2] - r);
+      if (dist < bestd) {
+        bestd = dist;
+        best = p[3];
+      }
+    }
+    return true;
+  };
   int32_t i = q->netindex[size_t(g)];
   int32_t j = i - 1;
   while (i < q->netsize || j >= 0) {
     if (i < q->netsize) {
       const auto& p = q->network[size_t(i)];
-      int32_t dist = p[1] - g;
-      if (dist >= bestd) {
-        i = q->netsize;
-      } else {
-        ++i;
-        dist = std::abs(dist) + std::abs(p[0] - b);
-        if (dist < bestd) {
-          dist += std::abs(p[2] - r);
-          if (dist < bestd) {
-            bestd = dist;
-            best = p[3];
-          }
-        }
-      }
+      i = consider(p, p[1] - g) ? i + 1 : q->netsize;
     }
     if (j >= 0) {
       const auto& p = q->network[size_t(j)];
-      int32_t dist = g - p[1];
-      if (dist >= bestd) {
-        j = -1;
-      } else {
-        --j;
-        dist = std::abs(dist) + std::abs(p[0] - b);
-        if (dist < bestd) {
-          dist += std::abs(p[2] - r);
-          if (dist < bestd) {
-            bestd = dist;
-            best = p[3];
-          }
-        }
-      }
+      j = consider(p, g - p[1]) ? j - 1 : -1;
     }
   }
   return best < 0 ? 0 : best;

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "MagickOracle.h"
 #include "TestSupport.h"
+#include "imageio/DocSave.h"
 #include "imageio/Imageboxio.h"
 
 namespace {
@@ -168,28 +170,67 @@ TEST(ImageBoxIO, EntryPointsRaiseTheirMessages) {
   EXPECT_THROW(f.io.LoadFromFileTIFF((dir / "missing.tif").string()), EFOpenError);
 }
 
-TEST(ImageBoxIO, PcxStreamBlocksFollowOneAnother) {
+TEST(ImageBoxIO, StreamBlocksWithHeadersFollowOneAnother) {
+  const struct {
+    const char* magic;
+    void (TImageBoxIO::*save)(TStream&);
+    void (TImageBoxIO::*load)(TStream&);
+  } cases[] = {
+      {"PCX2", &TImageBoxIO::SaveToStreamPCX, &TImageBoxIO::LoadFromStreamPCX},
+      {"JFIF", &TImageBoxIO::SaveToStreamJpeg, &TImageBoxIO::LoadFromStreamJpeg},
+      {"TIFF", &TImageBoxIO::SaveToStreamTIFF, &TImageBoxIO::LoadFromStreamTIFF},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    InstallLZWCoders(f.io.Params());
+    Paint(f.bm(), 5, 3);
+    TMemoryStream s;
+    SKIP_IF_NOT_BUILT((f.io.*c.save)(s));
+    const int64_t first = s.Position();
+    f.bm().SetSize(7, 2, TPixelFormat::pf24bit);
+    (f.io.*c.save)(s);
+    const auto& d = s.Data();
+    ASSERT_GE(d.size(), 12u);
+    EXPECT_EQ(std::string(d.begin(), d.begin() + 4), c.magic);
+    EXPECT_EQ(std::vector<uint8_t>(d.begin() + 4, d.begin() + 8), std::vector<uint8_t>(4, 0)) << c.magic;
+    const uint32_t len = d[8] | (d[9] << 8) | (d[10] << 16) | (uint32_t(d[11]) << 24);
+    EXPECT_EQ(int64_t(len) + 12, first) << c.magic;
+
+    s.Seek(0);
+    (f.io.*c.load)(s);
+    EXPECT_EQ(f.bm().Width(), 5) << c.magic;
+    EXPECT_EQ(s.Position(), first) << c.magic;
+    (f.io.*c.load)(s);
+    EXPECT_EQ(f.bm().Width(), 7) << c.magic;
+    EXPECT_EQ(s.Position(), s.Size()) << c.magic;
+  }
+}
+
+TEST(ImageBoxIO, GifStreamLoadSetsTheBackgroundAndClearsFileName) {
+  Fixture f;
+  InstallLZWCoders(f.io.Params());
+  Paint(f.bm(), 4, 4);
+  f.io.Params().BitsPerSample = 8;
+  f.io.Params().SamplesPerPixel = 1;
+  TMemoryStream s;
+  SKIP_IF_NOT_BUILT(f.io.SaveToStreamGif(s));
+  f.io.Params().FileName = "old.gif";
+  f.host.SetBackground(CreateRGB(1, 2, 3));
+  s.Seek(0);
+  f.io.LoadFromStreamGif(s);
+  EXPECT_TRUE(f.io.Params().FileName.empty());
+  const TRGB expected = f.io.Params().GIF_FlagTranspColor ? f.io.Params().GIF_TranspColor : f.io.Params().GIF_Background;
+  EXPECT_EQ(f.host.GetBackground(), expected);
+  EXPECT_NE(f.host.GetBackground(), CreateRGB(1, 2, 3));
+}
+
+TEST(ImageBoxIO, TiffExtensionInAnyCaseWritesTiff) {
+  const auto dir = testsupport::TempDir("dispatch");
   Fixture f;
   Paint(f.bm(), 5, 3);
-  TMemoryStream s;
-  f.io.SaveToStreamPCX(s);
-  const int64_t first = s.Position();
-  f.bm().SetSize(7, 2, TPixelFormat::pf24bit);
-  f.io.SaveToStreamPCX(s);
-  const auto& d = s.Data();
-  ASSERT_GE(d.size(), 12u);
-  EXPECT_EQ(std::string(d.begin(), d.begin() + 4), "PCX2");
-  EXPECT_EQ(std::vector<uint8_t>(d.begin() + 4, d.begin() + 8), std::vector<uint8_t>(4, 0));
-  const uint32_t len = d[8] | (d[9] << 8) | (d[10] << 16) | (uint32_t(d[11]) << 24);
-  EXPECT_EQ(int64_t(len) + 12, first);
-
-  s.Seek(0);
-  f.io.LoadFromStreamPCX(s);
-  EXPECT_EQ(f.bm().Width(), 5);
-  EXPECT_EQ(s.Position(), first);
-  f.io.LoadFromStreamPCX(s);
-  EXPECT_EQ(f.bm().Width(), 7);
-  EXPECT_EQ(s.Position(), s.Size());
+  const std::string path = (dir / "page.TiFf").string();
+  SKIP_IF_NOT_BUILT(f.io.SaveToFile(path));
+  EXPECT_EQ(FindFileFormat(path), "TIF");
 }
 
 TEST(ImageBoxIO, ForeignPixelFormatIsConvertedBeforeWriting) {
@@ -216,5 +257,72 @@ TEST(ImageBoxIO, FailedSaveKeepsTheOldFile) {
   f.io.OnProgress = [](void*, int) { throw EInvalidGraphic("writer failed"); };
   EXPECT_THROW(f.io.SaveToFileBMP(target), EInvalidGraphic);
   EXPECT_EQ(ReadWholeFile(target), Bytes("old contents", 12));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}
+
+TEST(DocSave, ParametersByExtensionAndDepth) {
+  struct Expect {
+    int32_t bits, samples;
+  };
+  const struct {
+    const char* name;
+    int32_t bpp;
+    Expect after;
+  } cases[] = {
+      {"a.bmp", 1, {1, 1}},  {"a.bmp", 4, {8, 1}},  {"a.BMP", 16, {8, 1}}, {"a.bmp", 24, {8, 3}},
+      {"a.bmp", 32, {8, 3}}, {"a.pcx", 4, {8, 1}},  {"a.pcx", 32, {8, 3}}, {"a.gif", 1, {1, 1}},
+      {"a.gif", 24, {8, 1}}, {"a.tif", 1, {1, 1}},  {"a.TIF", 4, {8, 3}},  {"a.jpg", 4, {4, 1}},
+  };
+  for (const auto& c : cases) {
+    TIOParamsVals p;
+    // Start from the loaded file's depth, as after Open.
+    p.BitsPerSample = c.bpp == 1 ? 1 : (c.bpp >= 24 ? 8 : c.bpp);
+    p.SamplesPerPixel = c.bpp == 1 || c.bpp < 24 ? 1 : 3;
+    if (c.bpp == 16) {
+      p.BitsPerSample = 5;
+      p.SamplesPerPixel = 3;
+    }
+    p.GIF_Interlaced = true;
+    p.TIFF_ImageIndex = 3;
+    p.PCX_Compression = ioPCX_UNCOMPRESSED;
+    const TDocFormat f = DocSaveFormat(c.name);
+    SetDocSaveParams(p, f, c.bpp);
+    const std::string what = std::string(c.name) + " at " + std::to_string(c.bpp);
+    EXPECT_EQ(p.BitsPerSample, c.after.bits) << what;
+    EXPECT_EQ(p.SamplesPerPixel, c.after.samples) << what;
+    if (f == TDocFormat::dfBMP) {
+      EXPECT_EQ(p.BMP_Compression, ioBMP_RLE) << what;
+    }
+    if (f == TDocFormat::dfPCX) {
+      EXPECT_EQ(p.PCX_Compression, ioPCX_RLE) << what;
+    }
+    if (f == TDocFormat::dfGIF) {
+      EXPECT_FALSE(p.GIF_Interlaced) << what;
+    }
+    if (f == TDocFormat::dfTIFF) {
+      EXPECT_EQ(p.TIFF_Compression, ioTIFF_PACKBITS) << what;
+      EXPECT_EQ(p.TIFF_ImageIndex, 0) << what;
+    }
+    if (f == TDocFormat::dfJPEG) {
+      EXPECT_EQ(p.JPEG_Quality, 50);
+      EXPECT_TRUE(p.JPEG_Progressive);
+      EXPECT_EQ(p.JPEG_ColorSpace, ioJPEG_RGB);
+    }
+  }
+  TIOParamsVals grey;
+  SetDocSaveParams(grey, DocSaveFormat("x.JPG"), 1);
+  EXPECT_EQ(grey.JPEG_ColorSpace, ioJPEG_GRAYLEV);
+}
+
+TEST(DocSave, OnlyTheFiveExtensionsWrite) {
+  const auto dir = testsupport::TempDir("docsave");
+  Fixture f;
+  Paint(f.bm(), 6, 2);
+  EXPECT_TRUE(SaveDocument(f.io, (dir / "page.bmp").string(), 24));
+  EXPECT_EQ(FindFileFormat((dir / "page.bmp").string()), "BMP");
+  for (const char* name : {"page.jpeg", "page.tiff", "page.png", "page"}) {
+    EXPECT_FALSE(SaveDocument(f.io, (dir / name).string(), 24)) << name;
+    EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+  }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 }

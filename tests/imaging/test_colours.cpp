@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -99,6 +100,14 @@ TEST(ImageBoxProcColours, ConvertTo24BitAndConvertToNotifyOnlyWhenTheyApply) {
   EXPECT_TRUE(SamePixels(*host.GetFBitmap(), expanded));
   proc.ConvertTo24Bit();  // already 24-bit
   EXPECT_EQ(host.updates, 1);
+
+  // Now black and white in 24 bits: the quantizer's palette holds both.
+  const auto palette = proc.CalcImagePalette(2);
+  ASSERT_EQ(palette.size(), 2u);
+  EXPECT_NEAR(GreyLevel(palette[0]) + GreyLevel(palette[1]), 255, 8);
+  EXPECT_GE(std::abs(GreyLevel(palette[0]) - GreyLevel(palette[1])), 240);
+  *host.GetFBitmap() = imgtest::Random1Bit(8, 8, 1);
+  EXPECT_TRUE(proc.CalcImagePalette(2).empty());
 }
 
 TEST(ImageBoxProcColours, ConvertToLeavesAtMostNColoursAndStays24Bit) {

@@ -1,0 +1,12 @@
+// The program icon and the tool bar glyphs, drawn by the program itself.
+#pragma once
+
+#include <QIcon>
+
+QIcon AppIcon();
+
+enum class TGlyph {
+  Open, Save, Reload, FitScreen, FitWidth, FitHeight, RealSize, ZoomIn, ZoomOut,
+  RotateLeft, RotateRight, Rotate180, Flip, Leave, Enter, Font
+};
+QIcon GlyphIcon(TGlyph g);

@@ -1,0 +1,14 @@
+// A flat tool button with its glyph above its caption; the caption is drawn
+// in a small font and never elided, as on a 50 x 40 speed button.
+#pragma once
+
+#include <QToolButton>
+
+class TSpeedButton : public QToolButton {
+  Q_OBJECT
+ public:
+  explicit TSpeedButton(QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+};

@@ -1,0 +1,106 @@
+#include "options.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTabWidget>
+#include <stdexcept>
+
+#include "PagorinApplication.h"
+
+QString FormatGeneral(double v) {
+  QLocale loc;
+  return loc.toString(v, 'g', 15);
+}
+
+double ParseLocaleFloat(const QString& text) {
+  QLocale loc;
+  loc.setNumberOptions(QLocale::RejectGroupSeparator);
+  bool ok = false;
+  const double v = loc.toDouble(text.trimmed(), &ok);
+  if (!ok) throw std::runtime_error(("'" + text + "' is not a valid floating point value").toStdString());
+  return v;
+}
+
+namespace {
+QLineEdit* AddEdit(QFormLayout* form, const char* name, const QString& label) {
+  auto* edit = new QLineEdit;
+  edit->setObjectName(QString::fromLatin1(name));
+  auto* lab = new QLabel(label);
+  lab->setWordWrap(true);
+  lab->setBuddy(edit);
+  form->addRow(lab, edit);
+  return edit;
+}
+}  // namespace
+
+TPagesDlg::TPagesDlg(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("PagesDlg"));
+  setWindowTitle(QStringLiteral("Опции режима \"псевдотекст\""));
+  setFixedSize(436, 300);
+  setModal(false);
+
+  PageControl = new QTabWidget(this);
+  PageControl->setObjectName(QStringLiteral("PageControl1"));
+  PageControl->setGeometry(8, 8, 420, 244);
+
+  auto* analysis = new QWidget;
+  analysis->setObjectName(QStringLiteral("TabSheet1"));
+  auto* form1 = new QFormLayout(analysis);
+  SpYEdit = AddEdit(form1, "SpYEdit", QStringLiteral("Вертикальный пробел между областями (симв.)"));
+  SpGYEdit = AddEdit(form1, "SpGYEdit", QStringLiteral("Вертикальный пробел между разделами (симв.)"));
+  SpXEdit = AddEdit(form1, "SpXEdit", QStringLiteral("Горизонтальный пробел между колонками (симв.)"));
+  SpCharEdit = AddEdit(form1, "SpCharEdit", QStringLiteral("Дисперсия высоты буквы в строке"));
+  PageControl->addTab(analysis, QStringLiteral("Анализ"));
+
+  auto* view = new QWidget;
+  view->setObjectName(QStringLiteral("TabSheet2"));
+  auto* form2 = new QFormLayout(view);
+  SpVEdit = AddEdit(form2, "SpVEdit", QStringLiteral("Межстрочный интервал вывода \"псевдотекста\""));
+  FontSizeEdit = AddEdit(form2, "FontSizeEdit", QStringLiteral("Размер шрифта \"псевдотекста\" в пикселах"));
+  PageControl->addTab(view, QStringLiteral("Просмотр"));
+
+  OKBtn = new QPushButton(QStringLiteral("OK"), this);
+  OKBtn->setObjectName(QStringLiteral("OKBtn"));
+  OKBtn->setDefault(true);
+  OKBtn->setGeometry(268, 264, 75, 25);
+  CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+  CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+  CancelBtn->setGeometry(352, 264, 75, 25);
+  connect(OKBtn, &QPushButton::clicked, this, [this] { RunGuarded([this] { OKBtnClick(); }); });
+  connect(CancelBtn, &QPushButton::clicked, this, &TPagesDlg::CancelBtnClick);
+}
+
+bool TPagesDlg::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) FormActivate();
+  return QDialog::event(e);
+}
+
+void TPagesDlg::FormActivate() {
+  auto fill = [](QLineEdit* e, const double* v) {
+    if (v) e->setText(FormatGeneral(*v));
+  };
+  fill(SpYEdit, refs_.SpY);
+  fill(SpGYEdit, refs_.SpGY);
+  fill(SpXEdit, refs_.SpX);
+  fill(SpCharEdit, refs_.SpChar);
+  fill(SpVEdit, refs_.SpV);
+  fill(FontSizeEdit, refs_.FontSize);
+}
+
+void TPagesDlg::OKBtnClick() {
+  // In this order; a text that fails stops here with the earlier ones taken.
+  const std::pair<QLineEdit*, double*> order[] = {{SpYEdit, refs_.SpY},     {SpGYEdit, refs_.SpGY},
+                                                  {SpCharEdit, refs_.SpChar}, {SpXEdit, refs_.SpX},
+                                                  {SpVEdit, refs_.SpV},     {FontSizeEdit, refs_.FontSize}};
+  for (const auto& [edit, target] : order) {
+    const double v = ParseLocaleFloat(edit->text());
+    if (target && v > 0) *target = v;
+  }
+  hide();
+}
+
+void TPagesDlg::CancelBtnClick() { hide(); }

@@ -1,0 +1,168 @@
+#include "ViewLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+constexpr long double kMaxI = std::numeric_limits<int32_t>::max();
+constexpr long double kMinI = std::numeric_limits<int32_t>::min();
+
+int32_t Clamp32(long double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= kMaxI) return std::numeric_limits<int32_t>::max();
+  if (v <= kMinI) return std::numeric_limits<int32_t>::min();
+  return int32_t(v);
+}
+}  // namespace
+
+int32_t ViewNearest(long double v) { return Clamp32(std::nearbyintl(v)); }
+int32_t ViewTrunc(long double v) { return Clamp32(std::truncl(v)); }
+
+int32_t TViewLayout::ClientWidth() const {
+  return std::max(0, OuterWidth - (ScrollBars && VertBar.Visible ? BarExtent : 0));
+}
+
+int32_t TViewLayout::ClientHeight() const {
+  return std::max(0, OuterHeight - (ScrollBars && HorzBar.Visible ? BarExtent : 0));
+}
+
+void TViewLayout::GetMaxViewXY(int32_t& maxX, int32_t& maxY) const {
+  const double f = Zoom / 100.0;
+  const int32_t w = ViewNearest((long double)BitmapWidth * f);
+  const int32_t h = ViewNearest(f * (long double)BitmapHeight);
+  maxX = maxY = 0;
+  if (w <= 0 || h <= 0) return;
+  if (OuterWidth >= w && OuterHeight >= h) return;
+  maxX = std::max(0, w - ClientWidth());
+  maxY = std::max(0, h - ClientHeight());
+}
+
+int32_t TViewLayout::FitZoom() const {
+  if (BitmapWidth == 0 || BitmapHeight == 0) return 0;
+  const int32_t zx = ViewTrunc(OuterWidth / ((long double)BitmapWidth / 100));
+  const int32_t zy = ViewTrunc(OuterHeight / ((long double)BitmapHeight / 100));
+  return std::min(zx, zy);
+}
+
+void TViewLayout::ClampOrigin(int32_t& x, int32_t& y) const {
+  int32_t mx, my;
+  GetMaxViewXY(mx, my);
+  x = std::clamp(x, 0, mx);
+  y = std::clamp(y, 0, my);
+}
+
+bool TViewLayout::Update() {
+  bool clamped = false;
+  // Showing or hiding a bar changes the client size; a few passes settle it.
+  for (int pass = 0; pass < 4; ++pass) {
+    int32_t mx, my;
+    GetMaxViewXY(mx, my);
+    if (ViewX > mx) { ViewX = mx; clamped = true; }
+    if (ViewY > my) { ViewY = my; clamped = true; }
+    if (!ScrollBars) {
+      HorzBar.Visible = VertBar.Visible = false;
+      break;
+    }
+    const bool wasH = HorzBar.Visible, wasV = VertBar.Visible;
+    const int32_t cw = ClientWidth(), ch = ClientHeight();
+    HorzBar.Visible = mx >= 1;
+    if (HorzBar.Visible) HorzBar = {true, 0, cw + mx - 1, cw, ViewX};
+    VertBar.Visible = my >= 1;
+    if (VertBar.Visible) VertBar = {true, 0, ch + my - 1, ch, ViewY};
+    if (wasH == HorzBar.Visible && wasV == VertBar.Visible) break;
+  }
+  ZoomedWidth = ViewNearest((long double)BitmapWidth / 100 * Zoom);
+  ZoomedHeight = ViewNearest((long double)BitmapHeight / 100 * Zoom);
+  OffsetX = OffsetY = 0;
+  DrawnWidth = std::min(ZoomedWidth, ClientWidth());
+  DrawnHeight = std::min(ZoomedHeight, ClientHeight());
+  if (Center) {
+    if (DrawnWidth < ClientWidth()) OffsetX = (ClientWidth() - DrawnWidth) / 2;
+    if (DrawnHeight < ClientHeight()) OffsetY = (ClientHeight() - DrawnHeight) / 2;
+  }
+  return clamped;
+}
+
+int32_t TViewLayout::XScr2Bmp(int32_t x) const {
+  return ViewNearest(100.0L / Zoom * ((long double)x + ViewX - OffsetX));
+}
+
+int32_t TViewLayout::YScr2Bmp(int32_t y) const {
+  return ViewNearest(100.0L / Zoom * ((long double)y + ViewY - OffsetY));
+}
+
+TViewRect TViewLayout::SourceRect() const {
+  int32_t sx = 0, sw = 0, sy = 0, sh = 0;
+  if (ZoomedWidth != 0) {
+    const long double s = (long double)BitmapWidth / ZoomedWidth;
+    sx = ViewNearest(ViewX * s);
+    sw = ViewNearest(DrawnWidth * s);
+    if ((int64_t)sx + sw > BitmapWidth) --sw;
+  }
+  if (ZoomedHeight != 0) {
+    const long double s = (long double)BitmapHeight / ZoomedHeight;
+    sy = ViewNearest(ViewY * s);
+    sh = ViewNearest(DrawnHeight * s);
+    if ((int64_t)sy + sh > BitmapHeight) --sh;
+  }
+  return {sx, sy, sx + sw, sy + sh};
+}
+
+std::vector<TViewRect> TViewLayout::BackgroundBands() const {
+  std::vector<TViewRect> bands;
+  const int32_t cw = ClientWidth(), ch = ClientHeight();
+  auto add = [&](TViewRect r) {
+    if (!r.IsEmpty()) bands.push_back(r);
+  };
+  if (((DrawnWidth < cw || DrawnHeight < ch) && !Center) || BitmapHeight == 0) {
+    add({DrawnWidth, 0, cw, ch});
+    add({0, DrawnHeight, cw, ch});
+  }
+  if (Center) {
+    add({0, 0, cw, OffsetY});
+    add({0, OffsetY + DrawnHeight, cw, ch});
+    add({0, OffsetY, OffsetX, OffsetY + DrawnHeight});
+    add({OffsetX + DrawnWidth, OffsetY, cw, OffsetY + DrawnHeight});
+  }
+  return bands;
+}
+
+int32_t TViewLayout::StretchSource(int32_t d, int32_t srcStart, int32_t srcLen, int32_t dstLen) {
+  if (dstLen <= 0) return srcStart;
+  return srcStart + int32_t((int64_t(d) * srcLen) / dstLen);
+}
+
+int32_t ScrollTarget(TScrollRequest req, int32_t current, int32_t thumb, int32_t maxPos) {
+  switch (req) {
+    case TScrollRequest::LineUp: return current - 1;
+    case TScrollRequest::LineDown: return current + 1;
+    case TScrollRequest::PageUp: return current - 10;
+    case TScrollRequest::PageDown: return current + 10;
+    case TScrollRequest::Thumb: return thumb;  // full range, not cut to 16 bits
+    case TScrollRequest::Top: return 0;
+    case TScrollRequest::Bottom: return maxPos;
+    case TScrollRequest::Other: break;
+  }
+  return current;
+}
+
+TMouseInteract ResolveMouseInteract(TMouseInteract current, TMouseInteract requested) {
+  if (requested == current) return current;
+  constexpr auto M = MouseInteractOf;
+  struct Rule {
+    TMouseInteractItem added;
+    TMouseInteract keep;
+  };
+  static constexpr Rule rules[] = {
+      {miScroll, TMouseInteract(M(miZoom) | M(miScroll))},
+      {miSelect, TMouseInteract(M(miZoom) | M(miSelect))},
+      {miSelectPolygon, M(miSelectPolygon)},
+      {miSelectCircle, M(miSelectCircle)},
+      {miSelectZoom, TMouseInteract(M(miZoom) | M(miSelectZoom))},
+      {miZoom, TMouseInteract(M(miZoom) | M(miScroll) | M(miSelect) | M(miSelectZoom))},
+  };
+  for (const Rule& r : rules)
+    if (HasInteract(requested, r.added) && !HasInteract(current, r.added)) return TMouseInteract(requested & r.keep);
+  return requested;
+}

@@ -1,0 +1,94 @@
+// Layout arithmetic of the image view: zoomed size, centring offsets, the
+// source rectangle, scroll maxima and screen <-> bitmap coordinates. Plain
+// C++ so it is tested without a window. All sizes are device pixels.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct TViewRect {
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;  // right and bottom exclusive
+  int32_t Width() const { return Right - Left; }
+  int32_t Height() const { return Bottom - Top; }
+  bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+  friend bool operator==(const TViewRect&, const TViewRect&) = default;
+};
+
+struct TScrollBarState {
+  bool Visible = false;
+  int32_t Min = 0;
+  int32_t Max = 0;
+  int32_t PageSize = 0;
+  int32_t Position = 0;
+  friend bool operator==(const TScrollBarState&, const TScrollBarState&) = default;
+};
+
+// Nearest integer, halves to even; clamped into int32.
+int32_t ViewNearest(long double v);
+// Truncation toward zero; clamped into int32.
+int32_t ViewTrunc(long double v);
+
+class TViewLayout {
+ public:
+  // Inputs.
+  int32_t BitmapWidth = 0;
+  int32_t BitmapHeight = 0;
+  int32_t Zoom = 100;  // percent, >= 1
+  int32_t ViewX = 0;
+  int32_t ViewY = 0;
+  int32_t OuterWidth = 105;  // the control's size
+  int32_t OuterHeight = 105;
+  int32_t BarExtent = 16;  // thickness of a scroll bar
+  bool ScrollBars = false;
+  bool Center = false;
+
+  // Scroll bar state, kept between updates (visibility decides the client size).
+  TScrollBarState HorzBar;
+  TScrollBarState VertBar;
+
+  // Results of Update().
+  int32_t ZoomedWidth = 0;
+  int32_t ZoomedHeight = 0;
+  int32_t DrawnWidth = 0;
+  int32_t DrawnHeight = 0;
+  int32_t OffsetX = 0;
+  int32_t OffsetY = 0;
+
+  int32_t ClientWidth() const;
+  int32_t ClientHeight() const;
+
+  // (max x, max y) of the view origin.
+  void GetMaxViewXY(int32_t& maxX, int32_t& maxY) const;
+  // Zoom that shows the whole bitmap in the outer size; 0 when the bitmap is empty.
+  int32_t FitZoom() const;
+  // Recomputes the layout; returns true when the origin had to be clamped.
+  bool Update();
+  // Clamps a requested origin to 0 .. maximum.
+  void ClampOrigin(int32_t& x, int32_t& y) const;
+
+  int32_t XScr2Bmp(int32_t x) const;
+  int32_t YScr2Bmp(int32_t y) const;
+
+  // Bitmap rectangle that is stretched into DrawnRect().
+  TViewRect SourceRect() const;
+  TViewRect DrawnRect() const { return {OffsetX, OffsetY, OffsetX + DrawnWidth, OffsetY + DrawnHeight}; }
+  // Client parts the image does not cover, filled with the background.
+  std::vector<TViewRect> BackgroundBands() const;
+
+  // Source column (or row) shown in destination column d of the drawn area:
+  // the unfiltered stretch, the source pixel under the destination pixel.
+  static int32_t StretchSource(int32_t d, int32_t srcStart, int32_t srcLen, int32_t dstLen);
+};
+
+// Steps of the scroll bars, in zoomed-image pixels.
+enum class TScrollRequest { LineUp, LineDown, PageUp, PageDown, Thumb, Top, Bottom, Other };
+int32_t ScrollTarget(TScrollRequest req, int32_t current, int32_t thumb, int32_t maxPos);
+
+// What mouse dragging does in the view.
+enum TMouseInteractItem : uint8_t { miZoom, miScroll, miSelect, miSelectPolygon, miSelectCircle, miSelectZoom };
+using TMouseInteract = uint8_t;  // bit set of TMouseInteractItem
+constexpr TMouseInteract MouseInteractOf(TMouseInteractItem i) { return TMouseInteract(1u << i); }
+constexpr bool HasInteract(TMouseInteract s, TMouseInteractItem i) { return (s & MouseInteractOf(i)) != 0; }
+// The set that SetMouseInteract stores when `requested` replaces `current`:
+// the first newly added kind decides which kinds may stay with it.
+TMouseInteract ResolveMouseInteract(TMouseInteract current, TMouseInteract requested);

@@ -1,0 +1,27 @@
+#include "AppEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+int gArgc = 1;
+char gArg0[] = "test_app";
+char* gArgv[] = {gArg0, nullptr};
+std::unique_ptr<TPagorinApplication> gApp;
+
+class TAppEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { TestApp(); }
+  void TearDown() override { gApp.reset(); }
+};
+const auto* const gEnv = ::testing::AddGlobalTestEnvironment(new TAppEnvironment);
+}  // namespace
+
+TPagorinApplication& TestApp() {
+  if (!gApp) gApp = std::make_unique<TPagorinApplication>(gArgc, gArgv);
+  return *gApp;
+}
+
+TTestForms::TTestForms(const QStringList& args) {
+  TestApp();
+  CreateAppForms(forms, args);
+}
