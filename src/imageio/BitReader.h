@@ -61,7 +61,7 @@ class TBitReader {
   uint64_t Window() const { return acc_; }
   int Available() const { return bits_; }
   void Skip(int n) {
-    acc_ <<= n;
+    acc_ = n < 64 ? acc_ << n : 0;
     bits_ -= n;
   }
   uint32_t Get(int n) {

@@ -261,6 +261,8 @@ bool TCcittDecoder::Row2D() {
 }
 
 void TCcittDecoder::FinishRow(uint8_t* row, bool invert) {
+  // What a short row did not get is white.
+  if (pos_ < width_ && lastColour_) Emit(0, width_ - pos_);
   const size_t nbytes = RowBytes(width_);
   std::memset(row, invert ? 0xFF : 0x00, nbytes);
   const int32_t* c = cur_.data();
