@@ -154,7 +154,8 @@ TPlan MakePlan(const TDecodingRecord& r) {
     } else {
       plan.conversion = cvPalette;
     }
-  } else if (r.samples == 3 && photometric == 2 && r.bits == 8) {
+  } else if (r.samples >= 3 && r.samples <= 8 && photometric == 2 && r.bits == 8) {
+    // Samples past the third (alpha, say) are passed over.
     plan.conversion = cvRGB;
     plan.planes = r.planar == 2;
   } else {
@@ -278,7 +279,7 @@ struct TConverter {
       for (size_t i = 0; i < n; ++i) samples[i] = (i & 1) ? raw[i >> 1] & 0x0F : raw[i >> 1] >> 4;
       return samples.data();
     }
-    if (r.bits == 8 && r.predictor == 2 && (samplesPerPixel == 1 || samplesPerPixel == 3)) {
+    if (r.bits == 8 && r.predictor == 2) {
       std::memcpy(samples.data(), raw, n);
       for (size_t i = samplesPerPixel; i < n; ++i) samples[i] = uint8_t(samples[i] + samples[i - samplesPerPixel]);
       return samples.data();
@@ -324,9 +325,10 @@ struct TConverter {
         break;
       }
       case cvRGB: {
-        const uint8_t* s = Samples(raw, 3);
+        const size_t n = r.samples;
+        const uint8_t* s = Samples(raw, r.samples);
         TRGB* out = reinterpret_cast<TRGB*>(dst);
-        for (uint32_t x = 0; x < r.width; ++x) out[x] = CreateRGB(s[3 * x], s[3 * x + 1], s[3 * x + 2]);
+        for (uint32_t x = 0; x < r.width; ++x) out[x] = CreateRGB(s[n * x], s[n * x + 1], s[n * x + 2]);
         break;
       }
     }
@@ -420,8 +422,8 @@ void DecodeStrips(const TTiffData& t, const TDecodingRecord& r, const TPlan& pla
   }
 
   // Planar RGB: strips i, n + i and 2n + i hold the red, green and blue of
-  // the same rows.
-  const size_t n = r.stripOffsets.size() / 3;
+  // the same rows (further planes are passed over).
+  const size_t n = r.stripOffsets.size() / r.samples;
   const size_t groups = size_t(std::min<uint64_t>(stripsNeeded, n));
   for (size_t g = 0; g < groups; ++g) {
     const TStripData s0(t, r, g), s1(t, r, n + g), s2(t, r, 2 * n + g);

@@ -30,12 +30,12 @@ TRGB Expected(const TLibtiffImage& im, const std::vector<uint8_t>& raw, uint32_t
     if (im.photometric == PHOTOMETRIC_PALETTE) white = GreyLevel(pal(bit)) >= GreyLevel(pal(!bit));
     return white ? CreateRGB(255, 255, 255) : CreateRGB(0, 0, 0);
   }
-  if (im.samples == 3) {
+  if (im.samples >= 3) {
     if (im.planar == 2) {
       const size_t plane = w * im.height, i = y * w + x;
       return CreateRGB(raw[i], raw[plane + i], raw[2 * plane + i]);
     }
-    const size_t i = (y * w + x) * 3;
+    const size_t i = (y * w + x) * im.samples;
     return CreateRGB(raw[i], raw[i + 1], raw[i + 2]);
   }
   if (im.bits == 16) return grey(raw[(y * w + x) * 2 + 1]);  // libtiff hands out host-order (little-endian) samples
@@ -128,6 +128,21 @@ std::vector<TCase> Cases() {
       im.predictor = 2;
       im.raw = ByteRows(size_t(im.width) * samples * im.height);
       c.push_back({"predictor", im, big});
+    }
+    // RGB with an alpha sample (read as RGB), contiguous with the predictor and planar.
+    for (uint16_t planar : {1, 2}) {
+      TLibtiffImage im;
+      im.width = 77;
+      im.height = 21;
+      im.bits = 8;
+      im.samples = 4;
+      im.photometric = PHOTOMETRIC_RGB;
+      im.planar = planar;
+      im.compression = COMPRESSION_LZW;
+      im.predictor = planar == 1 ? 2 : 1;
+      im.rowsPerStrip = 5;
+      im.raw = ByteRows(size_t(im.width) * 4 * im.height);
+      c.push_back({"rgba", im, big});
     }
     // Palettes of 1, 4 and 8 bits.
     for (uint16_t bits : {1, 4, 8}) {

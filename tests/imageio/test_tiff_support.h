@@ -92,6 +92,10 @@ inline void WriteDirectory(TIFF* t, const TLibtiffImage& im) {
   TIFFSetField(t, TIFFTAG_PLANARCONFIG, im.planar);
   TIFFSetField(t, TIFFTAG_COMPRESSION, im.compression);
   TIFFSetField(t, TIFFTAG_FILLORDER, im.fillOrder);
+  if (im.samples == 4) {
+    const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+    TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &extra);
+  }
   if (im.predictor != 1) TIFFSetField(t, TIFFTAG_PREDICTOR, im.predictor);
   if (im.compression == COMPRESSION_CCITTFAX3) TIFFSetField(t, TIFFTAG_GROUP3OPTIONS, im.g3Options);
   if (!im.colormap.empty()) {
