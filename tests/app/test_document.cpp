@@ -300,3 +300,38 @@ TEST(DocumentLists, AnAreaFileAloneLeavesPseudoTextModeOff) {
   EXPECT_EQ(w.f.AreaList.Count(), 1);
   EXPECT_EQ(Pixels(w.Bitmap()), Pixels(Page(30, 30, TPixelFormat::pf1bit)));
 }
+
+// A four-colour GIF has 2 bits per pixel, a depth the list does not hold.
+TEST(DocumentOpen, ADepthOutsideTheListWarnsAndKeepsTheDocumentOpen) {
+  const fs::path dir = testsupport::TempDir("doc");
+  WriteBmp(dir / "rgb.bmp", Page(20, 20, TPixelFormat::pf24bit), 24);
+  {
+    TPlainImageHost host;
+    TBitmap& bmp = *host.GetFBitmap();
+    bmp.SetSize(20, 20, TPixelFormat::pf24bit);
+    const TRGB colours[4] = {CreateRGB(0, 0, 0), CreateRGB(255, 0, 0), CreateRGB(0, 255, 0), CreateRGB(0, 0, 255)};
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x) bmp.SetRGB(x, y, colours[(x + y) % 4]);
+    TImageBoxIO io;
+    io.SetAttachedImageBox(&host);
+    InstallLZWCoders(io.Params());
+    io.Params().BitsPerSample = 2;
+    io.Params().SamplesPerPixel = 1;
+    io.SaveToFileGif((dir / "four.gif").string());
+  }
+  TDocWindow w;
+  w.Open(dir / "rgb.bmp");
+  ASSERT_EQ(w.f.BPPComboBox->currentIndex(), 4);
+  w.Open(dir / "four.gif");
+  auto messages = w.TakeMessages();
+  if (NotBuiltYet(messages)) GTEST_SKIP() << "GIF codec not built yet";
+  ASSERT_EQ(w.f.DocBitsPerPixel, 2);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].Title, "Warning");
+  EXPECT_EQ(messages[0].Text, "Not standart file format. Please select standart bits per pixel resolution");
+  EXPECT_EQ(messages[0].Buttons, QMessageBox::Ok);
+  EXPECT_EQ(w.f.windowTitle(), "Pagorin:  four.gif");
+  EXPECT_EQ(w.f.BPPComboBox->currentIndex(), 4);
+  EXPECT_TRUE(w.f.BPPComboBox->isEnabled());
+  for (const char* n : kEnabledAfterOpen) EXPECT_TRUE(w.Enabled(n)) << n;
+}
