@@ -127,6 +127,8 @@ TEST(DocumentSave, SaveAsThenSaveWritesTheNewNameAndReloadReadsTheOpenedFile) {
   w.SaveAs(dir / "b.bmp");
   EXPECT_TRUE(w.TakeMessages().empty());
   EXPECT_EQ(w.f.windowTitle(), "Pagorin:  b.bmp");
+  EXPECT_TRUE(fs::exists(dir / "b.ar1"));  // the (empty) lists go beside the new name
+  EXPECT_TRUE(fs::exists(dir / "b.re1"));
   ExpectSaveReload(w, false);
   TBitmap b;
   ReadParams(dir / "b.bmp", &b);
@@ -366,4 +368,20 @@ TEST(DocumentOpen, ATiffPageLooksForItsKeysFile) {
   EXPECT_EQ(w.Bitmap().Width(), 16);
   EXPECT_FALSE(w.Bitmap().GetBit(4, 3));  // ink (min-is-white set bits)
   EXPECT_TRUE(w.Bitmap().GetBit(0, 3));
+}
+
+// A file named on the command line is read by Reload: the caption stays.
+TEST(DocumentOpen, TheCommandLineFileIsReloadedAtStartUp) {
+  const fs::path dir = testsupport::TempDir("doc");
+  WriteBmp(dir / "page.bmp", Page(48, 32, TPixelFormat::pf1bit), 1);
+  TTestForms t({QString::fromStdString((dir / "page.bmp").string())});
+  TMainForm& f = t.Main();
+  EXPECT_TRUE(t.platform.Messages.empty());
+  EXPECT_EQ(f.windowTitle(), "Pagorin");
+  EXPECT_EQ(Pixels(*f.ViewImage->GetFBitmap()), Pixels(Page(48, 32, TPixelFormat::pf1bit)));
+  EXPECT_EQ(f.DocBitsPerPixel, 1);
+  EXPECT_TRUE(f.Action("FitToWidthSpeedButton")->isEnabled());
+  EXPECT_FALSE(f.Action("SaveFileMenu")->isEnabled());
+  EXPECT_FALSE(f.Action("ReloadFileMenu")->isEnabled());
+  EXPECT_EQ(f.ZoomComboBox->currentText(), QString("%1%").arg(f.ViewImage->Zoom()));
 }
