@@ -29,7 +29,8 @@ TEST(ZoomBox, TypedPercentagesAndTheirErrors) {
     const char* typed;
     int32_t zoom;
     const char* box;
-  } cases[] = {{"150", 150, "150%"}, {"30", 30, "30%"}, {"", 100, "100%"}, {"75%", 75, "75%"}};
+  } cases[] = {{"150", 150, "150%"}, {"30", 30, "30%"}, {"", 100, "100%"}, {"+075", 75, "+075%"},
+                 {"75%", 75, "75%"}};
   for (const Case& c : cases) {
     v.w.TypeZoom(c.typed);
     EXPECT_EQ(v.Zoom(), c.zoom) << c.typed;
