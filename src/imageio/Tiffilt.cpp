@@ -210,8 +210,9 @@ class TRowSource {
   TRowSource(const TRowSource&) = delete;
   TRowSource& operator=(const TRowSource&) = delete;
 
-  // Raw bytes of the next row (uncompressed, PackBits, LZW).
-  const uint8_t* NextBytes(std::vector<uint8_t>& buffer) {
+  // Raw bytes of the next row (uncompressed, PackBits, LZW); PackBits
+  // decodes into `buffer` (rowBytes bytes).
+  const uint8_t* NextBytes(uint8_t* buffer) {
     const uint8_t* data = strip_.Data();
     const size_t size = strip_.Size();
     switch (compression_) {
@@ -223,8 +224,8 @@ class TRowSource {
         if (pos_ >= size) return nullptr;
         // A row the strip stops short of is not delivered.
         size_t filled = 0;
-        pos_ = PackBitsDecodeRow(data, size, pos_, buffer.data(), size_t(rowBytes_), &filled);
-        return filled == rowBytes_ ? buffer.data() : nullptr;
+        pos_ = PackBitsDecodeRow(data, size, pos_, buffer, size_t(rowBytes_), &filled);
+        return filled == rowBytes_ ? buffer : nullptr;
       }
       case 5:
         if (!data || ended_) return nullptr;
@@ -262,6 +263,17 @@ class TRowSource {
 
 // ---- conversion of one decoded row ----
 
+void InvertBytes(uint8_t* p, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    w = ~w;
+    std::memcpy(p + i, &w, 8);
+  }
+  for (; i < n; ++i) p[i] = uint8_t(~p[i]);
+}
+
 struct TConverter {
   const TDecodingRecord& r;
   const TPlan& plan;
@@ -291,10 +303,8 @@ struct TConverter {
     switch (plan.conversion) {
       case cvBilevel: {
         const size_t n = (size_t(r.width) + 7) / 8;
-        if (plan.invert)
-          for (size_t i = 0; i < n; ++i) dst[i] = uint8_t(~raw[i]);
-        else
-          std::memcpy(dst, raw, n);
+        std::memcpy(dst, raw, n);
+        if (plan.invert) InvertBytes(dst, n);
         break;
       }
       case cvGrey: {
@@ -410,8 +420,15 @@ void DecodeStrips(const TTiffData& t, const TDecodingRecord& r, const TPlan& pla
         uint8_t* dst = bitmap.ScanLine(int32_t(first + k));
         if (r.compression >= 2 && r.compression <= 4) {
           if (!src.NextBits(dst, plan.invert)) break;
+        } else if (plan.conversion == cvBilevel && r.compression == 32773) {
+          // Straight into the bitmap row; a row the strip stops short of goes back to white.
+          if (!src.NextBytes(dst)) {
+            std::memset(dst, 0xFF, bitmap.RowBytes());
+            break;
+          }
+          if (plan.invert) InvertBytes(dst, size_t(plan.rowBytes));
         } else {
-          const uint8_t* raw = src.NextBytes(buffer);
+          const uint8_t* raw = src.NextBytes(buffer.data());
           if (!raw) break;
           conv.Row(raw, dst);
         }
@@ -436,7 +453,7 @@ void DecodeStrips(const TTiffData& t, const TDecodingRecord& r, const TPlan& pla
       bool complete = true;
       std::fill(row.begin(), row.end(), 0xFF);
       for (int c = 0; c < 3; ++c) {
-        const uint8_t* raw = src[c]->NextBytes(buffer);
+        const uint8_t* raw = src[c]->NextBytes(buffer.data());
         if (!raw) {
           complete = false;
           break;
@@ -455,10 +472,18 @@ void DecodeStrips(const TTiffData& t, const TDecodingRecord& r, const TPlan& pla
 void TIFFReadStream(TBitmap* bitmap, TStream& stream, int32_t& numImages, TIOParamsVals* params,
                     TProgressRec& progress) {
   const int64_t start = stream.Position();
-  stream.Seek(0);
-  const std::vector<uint8_t> file = stream.ReadUpTo(stream.Size());
-  stream.Seek(start);
-  const TTiffData t(file.data(), file.size(), size_t(std::max<int64_t>(start, 0)));
+  // A stream held in memory is read where it lies; others are read whole.
+  std::vector<uint8_t> copy;
+  const std::vector<uint8_t>* file = nullptr;
+  if (const auto* mem = dynamic_cast<const TMemoryStream*>(&stream)) {
+    file = &mem->Data();
+  } else {
+    stream.Seek(0);
+    copy = stream.ReadUpTo(stream.Size());
+    stream.Seek(start);
+    file = &copy;
+  }
+  const TTiffData t(file->data(), file->size(), size_t(std::max<int64_t>(start, 0)));
   const std::vector<uint32_t> chain = t.Chain();
   numImages = int32_t(chain.size());
   if (!params || !bitmap) return;
