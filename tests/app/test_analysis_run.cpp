@@ -197,3 +197,29 @@ TEST(ImagePreparation, RemoveColorsAndFilterChangeThePageAndLeaveTextMode) {
   EXPECT_TRUE(w.Enabled("SaveFileSpeedButton"));
   EXPECT_FALSE(w.A("TextImageMenu")->isChecked());
 }
+
+TEST(AnalysisRun, FixturePagesShowTheirFiguresAndGetListFiles) {
+  for (const char* name : {"8087_054.3B.tif", "8071_093.3B.tif"}) {
+    const std::string src = testsupport::FixturePage(name);
+    SKIP_WITHOUT_FIXTURE(src);
+    const fs::path dir = testsupport::TempDir("analysis");
+    const fs::path page = dir / name;
+    fs::copy_file(src, page);
+    TDocWindow w;
+    w.Open(page);
+    ASSERT_TRUE(w.TakeMessages().empty());
+    w.Click("TextImageMenu");
+    ASSERT_TRUE(w.TakeMessages().empty());
+    TWorkForm& form = *w.f.WorkForm;
+    EXPECT_EQ(Box(form, &TWorkForm::RegCount), QString::number(w.f.RegionList.Count())) << name;
+    EXPECT_EQ(Box(form, &TWorkForm::AreaCount), QString::number(w.f.AreaList.Count())) << name;
+    EXPECT_EQ(Box(form, &TWorkForm::AllRegCount), QString::number(w.f.Analysis.RegScanCount)) << name;
+    EXPECT_GT(w.f.AreaList.Count(), 0);
+    EXPECT_TRUE(w.A("TextImageMenu")->isChecked());
+    TAreaList areas;
+    TRegionList regions;
+    ASSERT_TRUE(LoadListsFromFile(page.string(), areas, regions)) << name;
+    EXPECT_EQ(regions.Count(), w.f.RegionList.Count());
+    EXPECT_EQ(areas.Count(), w.f.AreaList.Count());
+  }
+}
