@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
     FillPage(*box.GetFBitmap(), fmt);
     box.Update();
     TPlainImageWidget peer;
+    peer.setAttribute(Qt::WA_OpaquePaintEvent);  // no background erase, as in the view
     peer.resize(kViewW, kViewH);
     peer.show();
     QApplication::processEvents();

@@ -313,6 +313,8 @@ QAction* TMainForm::MakeAction(QObject* owner, const char* name, const QString& 
         const QSignalBlocker block(a);
         a->setChecked(!checked);
       }
+      // No command starts while the analysis lets window messages through.
+      if (Analysis.Busy()) return;
       RunGuarded([&] { (this->*handler)(); });
     });
   }
@@ -342,7 +344,6 @@ void TMainForm::CreateBands() {
       }
       QAction* a = MakeAction(bar, d.Name, QString::fromUtf8(d.Caption), d.Handler);
       a->setToolTip(QString::fromUtf8(d.Hint));
-      a->setStatusTip(QString::fromUtf8(d.Hint));
       a->setIcon(GlyphIcon(d.Glyph));
       a->setEnabled(!(d.Start & stDisabled));
       auto* button = new TSpeedButton(bar);
@@ -429,7 +430,6 @@ void TMainForm::CreateMenus() {
     if (d.Shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(d.Shortcut)));
     if (d.Hint) {
       a->setToolTip(QString::fromUtf8(d.Hint));
-      a->setStatusTip(QString::fromUtf8(d.Hint));
     }
     a->setProperty(kHelpContext, d.Help);
     a->setCheckable(d.Start & stCheckable);

@@ -1,5 +1,7 @@
 // The document's lifecycle in the main window: open, reload, save, save as,
 // the enabling that follows, and the list files that start pseudo-text mode.
+#include <tiffio.h>
+
 #include <QComboBox>
 #include <fstream>
 #include <iostream>
@@ -125,6 +127,8 @@ TEST(DocumentSave, SaveAsThenSaveWritesTheNewNameAndReloadReadsTheOpenedFile) {
   w.SaveAs(dir / "b.bmp");
   EXPECT_TRUE(w.TakeMessages().empty());
   EXPECT_EQ(w.f.windowTitle(), "Pagorin:  b.bmp");
+  EXPECT_TRUE(fs::exists(dir / "b.ar1"));  // the (empty) lists go beside the new name
+  EXPECT_TRUE(fs::exists(dir / "b.re1"));
   ExpectSaveReload(w, false);
   TBitmap b;
   ReadParams(dir / "b.bmp", &b);
@@ -299,4 +303,85 @@ TEST(DocumentLists, AnAreaFileAloneLeavesPseudoTextModeOff) {
   EXPECT_FALSE(w.Enabled("ShowAreasMenu"));
   EXPECT_EQ(w.f.AreaList.Count(), 1);
   EXPECT_EQ(Pixels(w.Bitmap()), Pixels(Page(30, 30, TPixelFormat::pf1bit)));
+}
+
+// A four-colour GIF has 2 bits per pixel, a depth the list does not hold.
+TEST(DocumentOpen, ADepthOutsideTheListWarnsAndKeepsTheDocumentOpen) {
+  const fs::path dir = testsupport::TempDir("doc");
+  WriteBmp(dir / "rgb.bmp", Page(20, 20, TPixelFormat::pf24bit), 24);
+  {
+    TPlainImageHost host;
+    TBitmap& bmp = *host.GetFBitmap();
+    bmp.SetSize(20, 20, TPixelFormat::pf24bit);
+    const TRGB colours[4] = {CreateRGB(0, 0, 0), CreateRGB(255, 0, 0), CreateRGB(0, 255, 0), CreateRGB(0, 0, 255)};
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x) bmp.SetRGB(x, y, colours[(x + y) % 4]);
+    TImageBoxIO io;
+    io.SetAttachedImageBox(&host);
+    InstallLZWCoders(io.Params());
+    io.Params().BitsPerSample = 2;
+    io.Params().SamplesPerPixel = 1;
+    io.SaveToFileGif((dir / "four.gif").string());
+  }
+  TDocWindow w;
+  w.Open(dir / "rgb.bmp");
+  ASSERT_EQ(w.f.BPPComboBox->currentIndex(), 4);
+  w.Open(dir / "four.gif");
+  auto messages = w.TakeMessages();
+  if (NotBuiltYet(messages)) GTEST_SKIP() << "GIF codec not built yet";
+  ASSERT_EQ(w.f.DocBitsPerPixel, 2);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].Title, "Warning");
+  EXPECT_EQ(messages[0].Text, "Not standart file format. Please select standart bits per pixel resolution");
+  EXPECT_EQ(messages[0].Buttons, QMessageBox::Ok);
+  EXPECT_EQ(w.f.windowTitle(), "Pagorin:  four.gif");
+  EXPECT_EQ(w.f.BPPComboBox->currentIndex(), 4);
+  EXPECT_TRUE(w.f.BPPComboBox->isEnabled());
+  for (const char* n : kEnabledAfterOpen) EXPECT_TRUE(w.Enabled(n)) << n;
+}
+
+// Page1.TIF (written by libtiff) looks for Page1_keys.bmp beside it.
+TEST(DocumentOpen, ATiffPageLooksForItsKeysFile) {
+  const fs::path dir = testsupport::TempDir("doc");
+  const fs::path page = dir / "Page1.TIF";
+  {
+    TIFF* t = TIFFOpen(page.string().c_str(), "w");
+    ASSERT_NE(t, nullptr);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 16);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, 8);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 8);
+    uint8_t row[2] = {0x0F, 0xF0};
+    for (int y = 0; y < 8; ++y) TIFFWriteScanline(t, row, y, 0);
+    TIFFClose(t);
+  }
+  WriteBmp(dir / "Page1_keys.bmp", Page(8, 8, TPixelFormat::pf1bit), 1);
+  TDocWindow w;
+  w.Open(page);
+  if (NotBuiltYet(w.TakeMessages())) GTEST_SKIP() << "TIFF reader not built yet";
+  EXPECT_EQ(w.f.windowTitle(), "Pagorin:  Page1.TIF");
+  EXPECT_TRUE(w.Enabled("ViewShowKeysMenu"));
+  EXPECT_EQ(w.f.DocBitsPerPixel, 1);
+  EXPECT_EQ(w.Bitmap().Width(), 16);
+  EXPECT_FALSE(w.Bitmap().GetBit(4, 3));  // ink (min-is-white set bits)
+  EXPECT_TRUE(w.Bitmap().GetBit(0, 3));
+}
+
+// A file named on the command line is read by Reload: the caption stays.
+TEST(DocumentOpen, TheCommandLineFileIsReloadedAtStartUp) {
+  const fs::path dir = testsupport::TempDir("doc");
+  WriteBmp(dir / "page.bmp", Page(48, 32, TPixelFormat::pf1bit), 1);
+  TTestForms t({QString::fromStdString((dir / "page.bmp").string())});
+  TMainForm& f = t.Main();
+  EXPECT_TRUE(t.platform.Messages.empty());
+  EXPECT_EQ(f.windowTitle(), "Pagorin");
+  EXPECT_EQ(Pixels(*f.ViewImage->GetFBitmap()), Pixels(Page(48, 32, TPixelFormat::pf1bit)));
+  EXPECT_EQ(f.DocBitsPerPixel, 1);
+  EXPECT_TRUE(f.Action("FitToWidthSpeedButton")->isEnabled());
+  EXPECT_FALSE(f.Action("SaveFileMenu")->isEnabled());
+  EXPECT_FALSE(f.Action("ReloadFileMenu")->isEnabled());
+  EXPECT_EQ(f.ZoomComboBox->currentText(), QString("%1%").arg(f.ViewImage->Zoom()));
 }
