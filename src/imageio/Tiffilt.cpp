@@ -154,7 +154,7 @@ TPlan MakePlan(const TDecodingRecord& r) {
     } else {
       plan.conversion = cvPalette;
     }
-  } else if (r.samples >= 3 && r.samples <= 8 && photometric == 2 && r.bits == 8) {
+  } else if ((r.samples == 3 || r.samples == 4) && photometric == 2 && r.bits == 8) {
     // Samples past the third (alpha, say) are passed over.
     plan.conversion = cvRGB;
     plan.planes = r.planar == 2;
@@ -278,10 +278,12 @@ struct TConverter {
   const TDecodingRecord& r;
   const TPlan& plan;
   bool bigEndian;
-  std::vector<uint8_t> samples;
+  // Written before it is read; left uninitialised so that a huge row the
+  // data never fills costs no memory.
+  std::unique_ptr<uint8_t[]> samples;
 
   TConverter(const TDecodingRecord& rec, const TPlan& p, bool big) : r(rec), plan(p), bigEndian(big) {
-    samples.resize(size_t(r.width) * (plan.planes ? 1 : r.samples));
+    samples = std::make_unique_for_overwrite<uint8_t[]>(size_t(r.width) * (plan.planes ? 1 : r.samples));
   }
 
   // Bytes of the row as one sample per byte, after the predictor.
@@ -289,12 +291,12 @@ struct TConverter {
     const size_t n = size_t(r.width) * samplesPerPixel;
     if (r.bits == 4) {
       for (size_t i = 0; i < n; ++i) samples[i] = (i & 1) ? raw[i >> 1] & 0x0F : raw[i >> 1] >> 4;
-      return samples.data();
+      return samples.get();
     }
     if (r.bits == 8 && r.predictor == 2) {
-      std::memcpy(samples.data(), raw, n);
+      std::memcpy(samples.get(), raw, n);
       for (size_t i = samplesPerPixel; i < n; ++i) samples[i] = uint8_t(samples[i] + samples[i - samplesPerPixel]);
-      return samples.data();
+      return samples.get();
     }
     return raw;
   }
@@ -404,7 +406,8 @@ void SetParams(TIOParamsVals& p, const TDecodingRecord& r, int photometric) {
 void DecodeStrips(const TTiffData& t, const TDecodingRecord& r, const TPlan& plan, TBitmap& bitmap,
                   TTIFFLZWDecompFunc lzw, TProgressRec& progress) {
   TConverter conv(r, plan, t.BigEndian());
-  std::vector<uint8_t> buffer(size_t(plan.rowBytes));
+  // Only rows decoded whole leave it (see TConverter::samples).
+  const std::unique_ptr<uint8_t[]> buffer = std::make_unique_for_overwrite<uint8_t[]>(size_t(plan.rowBytes));
   const uint32_t rps = r.rowsPerStrip;
   const uint64_t stripsNeeded = (uint64_t(r.height) + rps - 1) / rps;
   progress.per = 100.0 / r.height;
@@ -428,7 +431,7 @@ void DecodeStrips(const TTiffData& t, const TDecodingRecord& r, const TPlan& pla
           }
           if (plan.invert) InvertBytes(dst, size_t(plan.rowBytes));
         } else {
-          const uint8_t* raw = src.NextBytes(buffer.data());
+          const uint8_t* raw = src.NextBytes(buffer.get());
           if (!raw) break;
           conv.Row(raw, dst);
         }
@@ -453,7 +456,7 @@ void DecodeStrips(const TTiffData& t, const TDecodingRecord& r, const TPlan& pla
       bool complete = true;
       std::fill(row.begin(), row.end(), 0xFF);
       for (int c = 0; c < 3; ++c) {
-        const uint8_t* raw = src[c]->NextBytes(buffer.data());
+        const uint8_t* raw = src[c]->NextBytes(buffer.get());
         if (!raw) {
           complete = false;
           break;

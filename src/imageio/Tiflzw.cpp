@@ -60,7 +60,8 @@ struct TLzwState {
   // Decodes codes until `need` bytes wait in `out` or the strip ends.
   void Fill(size_t need) {
     while (used - handed < need && !ended) {
-      if (out.size() < used + kMaxEntries + 1) out.resize(std::max(out.size() * 2, used + need + 2 * kMaxEntries));
+      // Grown with what is decoded, not with what a row claims to need.
+      if (out.size() < used + kMaxEntries + 1) out.resize(std::max(out.size() * 2, used + 2 * kMaxEntries));
       uint8_t* const o = out.data();
       const int code = NextCode();
       if (code < 0 || code == kEndOfInfo) {
