@@ -18,7 +18,8 @@ class TBitReader {
   // Position in bits from the start of the data.
   int64_t BitPos() const { return int64_t(p_ - begin_) * 8 - bits_ + padBits_; }
   int64_t TotalBits() const { return int64_t(end_ - begin_) * 8; }
-  bool AtEnd() const { return BitPos() >= TotalBits(); }
+  // Only once the last byte is loaded can the position reach the end.
+  bool AtEnd() const { return (padBits_ > 0 || p_ == end_) && BitPos() >= TotalBits(); }
 
   void SetBitPos(int64_t pos) {
     if (pos < 0) pos = 0;

@@ -1,7 +1,7 @@
 #include "CcittTables.h"
 
 #include <array>
-#include <cstdlib>
+#include <cstddef>
 
 namespace ccitt {
 namespace {
@@ -100,51 +100,48 @@ static_assert(InOrder(kExtMakeupText, 1792, 64));
 
 template <int Bits>
 struct TRunTable {
-  TRunEntry e[1 << Bits]{};
+  std::array<TRunEntry, 1 << Bits> e{};
 
   // Every slot whose leading bits are the code gets the entry; a slot filled
-  // twice would mean two codes share a prefix, which the tables forbid.
-  void Put(const TCode& c, uint16_t run, TRunKind kind) {
+  // twice would mean two codes share a prefix, which the tables forbid (and
+  // the compiler, building the table, would stop here).
+  constexpr void Put(const TCode& c, uint16_t run, TRunKind kind) {
     const int shift = Bits - c.len;
     const int first = c.bits << shift;
     for (int i = 0; i < (1 << shift); ++i) {
-      if (e[first + i].kind != rkInvalid) std::abort();
-      e[first + i] = TRunEntry{run, c.len, kind};
+      if (e[size_t(first + i)].kind != rkInvalid) throw "two codes share a prefix";
+      e[size_t(first + i)] = TRunEntry{run, c.len, kind};
     }
   }
 
-  TRunTable(const std::array<TCode, 64>& term, const std::array<TCode, 27>& makeup) {
-    for (int i = 0; i < 64; ++i) Put(term[i], uint16_t(i), rkTerm);
-    for (int i = 0; i < 27; ++i) Put(makeup[i], uint16_t(64 * (i + 1)), rkMakeup);
-    for (int i = 0; i < 13; ++i) Put(kEM[i], uint16_t(1792 + 64 * i), rkMakeup);
+  constexpr TRunTable(const std::array<TCode, 64>& term, const std::array<TCode, 27>& makeup) {
+    for (int i = 0; i < 64; ++i) Put(term[size_t(i)], uint16_t(i), rkTerm);
+    for (int i = 0; i < 27; ++i) Put(makeup[size_t(i)], uint16_t(64 * (i + 1)), rkMakeup);
+    for (int i = 0; i < 13; ++i) Put(kEM[size_t(i)], uint16_t(1792 + 64 * i), rkMakeup);
     // Eight leading zeros begin no run code: EOL, fill or garbage.
     Put(TCode{0, 8}, 0, rkZeros);
   }
 };
 
-const TRunTable<kWhiteBits> gWhite(kWT, kWM);
-const TRunTable<kBlackBits> gBlack(kBT, kBM);
-
-std::array<uint8_t, 256> MakeReversed() {
+constexpr std::array<uint8_t, 256> MakeReversed() {
   std::array<uint8_t, 256> r{};
   for (int i = 0; i < 256; ++i) {
     int v = 0;
     for (int b = 0; b < 8; ++b)
       if (i & (1 << b)) v |= 0x80 >> b;
-    r[i] = uint8_t(v);
+    r[size_t(i)] = uint8_t(v);
   }
   return r;
 }
-const std::array<uint8_t, 256> gReversed = MakeReversed();
 
 struct TModeTable {
-  TModeEntry e[1 << kModeBits]{};
-  void Put(const char* s, TModeKind kind, int8_t delta) {
+  std::array<TModeEntry, 1 << kModeBits> e{};
+  constexpr void Put(const char* s, TModeKind kind, int8_t delta) {
     const TCode c = Parse(s);
     const int shift = kModeBits - c.len;
-    for (int i = 0; i < (1 << shift); ++i) e[(c.bits << shift) + i] = TModeEntry{kind, c.len, delta};
+    for (int i = 0; i < (1 << shift); ++i) e[size_t((c.bits << shift) + i)] = TModeEntry{kind, c.len, delta};
   }
-  TModeTable() {
+  constexpr TModeTable() {
     Put("1", mkVertical, 0);
     Put("011", mkVertical, 1);
     Put("000011", mkVertical, 2);
@@ -158,7 +155,6 @@ struct TModeTable {
     Put("0000000", mkZeros, 0);
   }
 };
-const TModeTable gModes;
 
 }  // namespace
 
@@ -170,9 +166,9 @@ const std::array<TCode, 13> kExtMakeup = ParseAll(kExtMakeupText);
 const std::array<TCode, 7> kVertical = {Parse("0000010"), Parse("000010"), Parse("010"), Parse("1"),
                                         Parse("011"), Parse("000011"), Parse("0000011")};
 
-const TRunEntry* const kWhiteTable = gWhite.e;
-const TRunEntry* const kBlackTable = gBlack.e;
-const TModeEntry* const kModeTable = gModes.e;
-const uint8_t* const kReversedBits = gReversed.data();
+constinit const std::array<TRunEntry, 1 << kWhiteBits> kWhiteTable = TRunTable<kWhiteBits>(kWT, kWM).e;
+constinit const std::array<TRunEntry, 1 << kBlackBits> kBlackTable = TRunTable<kBlackBits>(kBT, kBM).e;
+constinit const std::array<TModeEntry, 1 << kModeBits> kModeTable = TModeTable().e;
+constinit const std::array<uint8_t, 256> kReversedBits = MakeReversed();
 
 }  // namespace ccitt

@@ -38,8 +38,8 @@ struct TRunEntry {
 };
 constexpr int kWhiteBits = 12;
 constexpr int kBlackBits = 13;
-extern const TRunEntry* const kWhiteTable;  // 1 << kWhiteBits entries
-extern const TRunEntry* const kBlackTable;  // 1 << kBlackBits entries
+extern const std::array<TRunEntry, 1 << kWhiteBits> kWhiteTable;
+extern const std::array<TRunEntry, 1 << kBlackBits> kBlackTable;
 
 // 2-D mode decoding over the next 7 bits.
 enum TModeKind : uint8_t { mkInvalid = 0, mkPass, mkHorizontal, mkVertical, mkExtension, mkZeros };
@@ -49,9 +49,9 @@ struct TModeEntry {
   int8_t delta;  // a1 - b1 for vertical modes
 };
 constexpr int kModeBits = 7;
-extern const TModeEntry* const kModeTable;  // 1 << kModeBits entries
+extern const std::array<TModeEntry, 1 << kModeBits> kModeTable;
 
 // Bit-reversed bytes, for fill order 2.
-extern const uint8_t* const kReversedBits;  // 256 entries
+extern const std::array<uint8_t, 256> kReversedBits;
 
 }  // namespace ccitt

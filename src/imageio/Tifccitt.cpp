@@ -9,32 +9,6 @@ namespace {
 
 constexpr int32_t kMaxRun = 1 << 30;
 
-inline void SetBits(uint8_t* row, int32_t a, int32_t b) {
-  const int32_t ia = a >> 3, ib = (b - 1) >> 3;
-  const uint8_t ma = uint8_t(0xFF >> (a & 7));
-  const uint8_t mb = uint8_t(0xFF << (7 - ((b - 1) & 7)));
-  if (ia == ib) {
-    row[ia] |= uint8_t(ma & mb);
-    return;
-  }
-  row[ia] |= ma;
-  std::memset(row + ia + 1, 0xFF, size_t(ib - ia - 1));
-  row[ib] |= mb;
-}
-
-inline void ClearBits(uint8_t* row, int32_t a, int32_t b) {
-  const int32_t ia = a >> 3, ib = (b - 1) >> 3;
-  const uint8_t ma = uint8_t(0xFF >> (a & 7));
-  const uint8_t mb = uint8_t(0xFF << (7 - ((b - 1) & 7)));
-  if (ia == ib) {
-    row[ia] &= uint8_t(~(ma & mb));
-    return;
-  }
-  row[ia] &= uint8_t(~ma);
-  std::memset(row + ia + 1, 0x00, size_t(ib - ia - 1));
-  row[ib] &= uint8_t(~mb);
-}
-
 inline size_t RowBytes(int32_t width) { return (size_t(width) + 7) / 8; }
 
 }  // namespace
@@ -73,6 +47,226 @@ int32_t RowChanges(const uint8_t* row, int32_t width, std::vector<int32_t>& out)
 }
 
 // ---- decoding ----
+//
+// The hot loops work on local copies of the bit reader and of the row being
+// built, so the compiler can keep them in registers; the decoder object is
+// brought up to date once per row.
+
+// The row being decoded, as change positions.
+struct TRowBuild {
+  std::vector<int32_t>& vec;
+  int32_t* cur;
+  size_t cap;
+  int32_t n = 0;
+  int32_t pos = 0;
+  int last = 0;  // colour of the pixel before pos
+  int32_t width;
+
+  TRowBuild(std::vector<int32_t>& v, int32_t w) : vec(v), cur(v.data()), cap(v.size()), width(w) {}
+
+  void Emit(int colour, int64_t count) {
+    if (count > width - pos) count = width - pos;
+    if (count <= 0) return;
+    if (colour != last) {
+      if (size_t(n) + 4 >= cap) {
+        vec.resize(cap * 2);
+        cur = vec.data();
+        cap = vec.size();
+      }
+      cur[n++] = pos;
+      last = colour;
+    }
+    pos += int32_t(count);
+  }
+};
+
+namespace {
+
+enum TRunResult : int32_t { rrEOL = -1, rrEnd = -2 };
+
+inline int LeadingZeros(const TBitReader& br) {
+  const uint64_t w = br.Window();
+  const int avail = br.Available();
+  if (w == 0) return avail;
+  return std::min(__builtin_clzll(w), avail);
+}
+
+// One run of a colour: make-up codes and the terminating code, or an EOL
+// (left in place), or the end of the data.
+template <bool Black>
+inline int32_t ReadRun(TBitReader& br) {
+  constexpr int kBits = Black ? kBlackBits : kWhiteBits;
+  int32_t total = 0;
+  for (;;) {
+    br.Refill();
+    if (br.AtEnd()) return rrEnd;
+    const TRunEntry e = (Black ? kBlackTable.data() : kWhiteTable.data())[br.Peek(kBits)];
+    if (e.kind == rkTerm) {
+      br.Skip(e.len);
+      return std::min(total + e.run, kMaxRun);
+    }
+    if (e.kind == rkMakeup) {
+      br.Skip(e.len);
+      total = std::min(total + e.run, kMaxRun);
+      continue;
+    }
+    if (e.kind == rkZeros) {
+      const int z = LeadingZeros(br);
+      if (z >= 11) {
+        if (z < br.Available()) return rrEOL;
+        br.Skip(z);  // fill bits
+        continue;
+      }
+      br.Skip(z + 1);  // 000000001, 0000000001, 00000000001: no code, passed over
+      continue;
+    }
+    br.Skip(1);
+  }
+}
+
+inline int32_t ReadRunOf(TBitReader& br, int colour) { return colour ? ReadRun<true>(br) : ReadRun<false>(br); }
+
+// A 1-D coded row; false at the end of the data.
+bool Rows1D(TBitReader& br, TRowBuild& rb, bool atRowStart) {
+  int colour = 0;
+  while (rb.pos < rb.width) {
+    const int32_t run = ReadRunOf(br, colour);
+    if (run == rrEOL) {
+      if (!atRowStart) return true;  // the row ends early; the EOL begins the next one
+      br.Skip(LeadingZeros(br) + 1);
+      continue;
+    }
+    if (run == rrEnd) return false;
+    atRowStart = false;
+    rb.Emit(colour, run);
+    colour ^= 1;
+  }
+  return true;
+}
+
+// T.4 uncompressed mode, entered by an extension code.
+void Uncompressed(TBitReader& br, TRowBuild& rb, int& colour) {
+  for (;;) {
+    br.Refill();
+    if (br.AtEnd()) return;
+    const int k = LeadingZeros(br);
+    if (k <= 4) {
+      br.Skip(k + 1);
+      rb.Emit(0, k);
+      rb.Emit(1, 1);
+    } else if (k == 5) {
+      br.Skip(6);
+      rb.Emit(0, 5);
+    } else if (k <= 10) {
+      br.Skip(k + 1);
+      rb.Emit(0, k - 6);
+      colour = int(br.Get(1));
+      return;
+    } else {
+      return;  // not an uncompressed-mode code: the 2-D decoder looks at it
+    }
+  }
+}
+
+// A 2-D coded row against `ref` (change positions and sentinels).
+bool Row2D(TBitReader& br, TRowBuild& rb, const int32_t* ref) {
+  const int32_t width = rb.width;
+  int c = 0;
+  int32_t a0 = -1;
+  int32_t j = 0;
+  bool atStart = true;
+  while (a0 < width) {
+    br.Refill();
+    if (br.AtEnd()) return false;
+    const TModeEntry m = kModeTable[br.Peek(kModeBits)];
+    if (m.kind == mkVertical) {
+      br.Skip(m.len);
+      while (ref[j] <= a0) ++j;
+      const int32_t b1 = ref[j + ((j & 1) != c)];
+      const int32_t a1 = std::clamp(b1 + m.delta, rb.pos, width);
+      rb.Emit(c, a1 - rb.pos);
+      a0 = a1;
+      c ^= 1;
+    } else if (m.kind == mkHorizontal) {
+      br.Skip(m.len);
+      const int32_t r1 = ReadRunOf(br, c);
+      if (r1 < 0) return r1 == rrEOL;
+      rb.Emit(c, r1);
+      const int32_t r2 = ReadRunOf(br, c ^ 1);
+      if (r2 < 0) return r2 == rrEOL;
+      rb.Emit(c ^ 1, r2);
+      a0 = std::max(a0, rb.pos);
+    } else if (m.kind == mkPass) {
+      br.Skip(m.len);
+      while (ref[j] <= a0) ++j;
+      const int32_t b2 = ref[j + ((j & 1) != c) + 1];
+      rb.Emit(c, b2 - rb.pos);
+      if (b2 > a0) a0 = b2;
+    } else if (m.kind == mkExtension) {
+      if (br.Peek(10) == 0x00F) {  // 0000001111: uncompressed mode
+        br.Skip(10);
+        Uncompressed(br, rb, c);
+        if (rb.pos > a0) a0 = rb.pos;
+      } else {
+        br.Skip(12);
+      }
+    } else {  // seven zeros: EOL, fill, the 1-D extension or garbage
+      const int z = LeadingZeros(br);
+      if (z >= 11 && z < br.Available()) {  // EOL, maybe after fill bits
+        if (!atStart) return true;           // the row ends early; the EOL begins the next one
+        br.Skip(z + 1);
+        if (br.Get(1) == 1) return Rows1D(br, rb, true);
+        continue;  // a 2-D row follows
+      }
+      if (z >= 11) {
+        br.Skip(z);
+        continue;
+      }
+      if (br.Peek(12) == 0x00F) {  // 000000001111: uncompressed mode
+        br.Skip(12);
+        Uncompressed(br, rb, c);
+        if (rb.pos > a0) a0 = rb.pos;
+      } else {
+        br.Skip(12);
+      }
+    }
+    atStart = false;
+  }
+  return true;
+}
+
+// Sets (or clears) bits [a, b) of a row, whole bytes at a time.
+template <bool Set>
+inline void FillBits(uint8_t* row, int32_t a, int32_t b) {
+  const int32_t ia = a >> 3, ib = (b - 1) >> 3;
+  const uint8_t ma = uint8_t(0xFF >> (a & 7));
+  const uint8_t mb = uint8_t(0xFF << (7 - ((b - 1) & 7)));
+  const auto put = [&](int32_t i, uint8_t mask) {
+    if (Set) row[i] |= mask;
+    else row[i] &= uint8_t(~mask);
+  };
+  if (ia == ib) {
+    put(ia, uint8_t(ma & mb));
+    return;
+  }
+  put(ia, ma);
+  put(ib, mb);
+  const int32_t n = ib - ia - 1;
+  if (n <= 8) {
+    for (int32_t i = 1; i <= n; ++i) row[ia + i] = Set ? 0xFF : 0x00;
+  } else {
+    std::memset(row + ia + 1, Set ? 0xFF : 0x00, size_t(n));
+  }
+}
+
+template <bool Set>
+inline void FillRuns(uint8_t* row, const int32_t* c, int32_t n, int32_t width) {
+  int32_t i = 0;
+  for (; i + 1 < n; i += 2) FillBits<Set>(row, c[i], c[i + 1]);
+  if (i < n) FillBits<Set>(row, c[i], width);
+}
+
+}  // namespace
 
 TCcittDecoder::TCcittDecoder(const uint8_t* data, size_t size, int32_t width, bool reversedBits)
     : br_(data, size, reversedBits), width_(std::max(width, 0)) {
@@ -89,214 +283,41 @@ void TCcittDecoder::ResetReference() {
 
 void TCcittDecoder::SetReference(const uint8_t* row) { nref_ = RowChanges(row, width_, ref_); }
 
-int TCcittDecoder::LeadingZeros() const {
-  const uint64_t w = br_.Window();
-  const int avail = br_.Available();
-  if (w == 0) return avail;
-  return std::min(__builtin_clzll(w), avail);
-}
-
-inline void TCcittDecoder::Emit(int colour, int64_t count) {
-  if (count > width_ - pos_) count = width_ - pos_;
-  if (count <= 0) return;
-  if (colour != lastColour_) {
-    if (size_t(ncur_) + 4 >= cur_.size()) cur_.resize(cur_.size() * 2);
-    cur_[size_t(ncur_++)] = pos_;
-    lastColour_ = colour;
-  }
-  pos_ += int32_t(count);
-}
-
-template <bool Black>
-int32_t TCcittDecoder::ReadRun() {
-  const TRunEntry* const table = Black ? kBlackTable : kWhiteTable;
-  constexpr int kBits = Black ? kBlackBits : kWhiteBits;
-  int32_t total = 0;
-  for (;;) {
-    br_.Refill();
-    if (br_.AtEnd()) return rrEnd;
-    const TRunEntry e = table[br_.Peek(kBits)];
-    if (e.kind == rkTerm) {
-      br_.Skip(e.len);
-      return std::min(total + e.run, kMaxRun);
-    }
-    if (e.kind == rkMakeup) {
-      br_.Skip(e.len);
-      total = std::min(total + e.run, kMaxRun);
-      continue;
-    }
-    if (e.kind == rkZeros) {
-      const int z = LeadingZeros();
-      if (z >= 11) {
-        if (z < br_.Available()) return rrEOL;  // left in place for the caller
-        br_.Skip(z);                           // fill bits
-        continue;
-      }
-      br_.Skip(z + 1);  // 000000001, 0000000001, 00000000001: no code, passed over
-      continue;
-    }
-    br_.Skip(1);
-  }
-}
-
-bool TCcittDecoder::Rows1D(bool atRowStart) {
-  int colour = 0;
-  while (pos_ < width_) {
-    const int32_t run = ReadRunOf(colour);
-    if (run == rrEOL) {
-      if (!atRowStart) return true;  // the row ends early; the EOL begins the next one
-      br_.Skip(LeadingZeros() + 1);
-      continue;
-    }
-    if (run == rrEnd) return false;
-    atRowStart = false;
-    Emit(colour, run);
-    colour ^= 1;
-  }
-  return true;
-}
-
-void TCcittDecoder::Uncompressed(int& colour) {
-  for (;;) {
-    br_.Refill();
-    if (br_.AtEnd()) return;
-    const int k = LeadingZeros();
-    if (k <= 4) {
-      br_.Skip(k + 1);
-      Emit(0, k);
-      Emit(1, 1);
-    } else if (k == 5) {
-      br_.Skip(6);
-      Emit(0, 5);
-    } else if (k <= 10) {
-      br_.Skip(k + 1);
-      Emit(0, k - 6);
-      colour = int(br_.Get(1));
-      return;
-    } else {
-      return;  // not an uncompressed-mode code: the 2-D decoder looks at it
-    }
-  }
-}
-
-bool TCcittDecoder::Row2D() {
-  int c = 0;
-  int32_t a0 = -1;
-  int32_t j = 0;
-  bool atStart = true;
-  while (a0 < width_) {
-    br_.Refill();
-    if (br_.AtEnd()) return false;
-    const int32_t* const ref = ref_.data();
-    const TModeEntry m = kModeTable[br_.Peek(kModeBits)];
-    switch (m.kind) {
-      case mkVertical:
-      case mkPass: {
-        br_.Skip(m.len);
-        while (ref[j] <= a0) ++j;
-        const int32_t b = j + ((j & 1) != c);
-        if (m.kind == mkPass) {
-          const int32_t b2 = ref[b + 1];
-          Emit(c, b2 - pos_);
-          if (b2 > a0) a0 = b2;
-        } else {
-          int32_t a1 = ref[b] + m.delta;
-          a1 = std::clamp(a1, pos_, width_);
-          Emit(c, a1 - pos_);
-          a0 = a1;
-          c ^= 1;
-        }
-        break;
-      }
-      case mkHorizontal: {
-        br_.Skip(m.len);
-        const int32_t r1 = ReadRunOf(c);
-        if (r1 == rrEnd) return false;
-        if (r1 == rrEOL) return true;
-        Emit(c, r1);
-        const int32_t r2 = ReadRunOf(c ^ 1);
-        if (r2 == rrEnd) return false;
-        if (r2 == rrEOL) return true;
-        Emit(c ^ 1, r2);
-        a0 = std::max(a0, pos_);
-        break;
-      }
-      case mkExtension:
-        if (br_.Peek(10) == 0x00F) {  // 0000001111: uncompressed mode
-          br_.Skip(10);
-          Uncompressed(c);
-          if (pos_ > a0) a0 = pos_;
-        } else {
-          br_.Skip(12);
-        }
-        break;
-      case mkZeros: {
-        const int z = LeadingZeros();
-        if (z >= 11 && z < br_.Available()) {  // EOL, maybe after fill bits
-          if (!atStart) return true;           // the row ends early; the EOL begins the next one
-          br_.Skip(z + 1);
-          if (br_.Get(1) == 1) return Rows1D(true);
-          continue;  // a 2-D row follows
-        }
-        if (z >= 11) {
-          br_.Skip(z);
-          continue;
-        }
-        if (br_.Peek(12) == 0x00F) {  // 000000001111: uncompressed mode
-          br_.Skip(12);
-          Uncompressed(c);
-          if (pos_ > a0) a0 = pos_;
-        } else {
-          br_.Skip(12);
-        }
-        break;
-      }
-      default:
-        br_.Skip(1);
-        break;
-    }
-    atStart = false;
-  }
-  return true;
-}
-
-void TCcittDecoder::FinishRow(uint8_t* row, bool invert) {
+void TCcittDecoder::FinishRow(TRowBuild& rb, uint8_t* row, bool invert) {
   // What a short row did not get is white.
-  if (pos_ < width_ && lastColour_) Emit(0, width_ - pos_);
+  if (rb.pos < width_ && rb.last) rb.Emit(0, width_ - rb.pos);
   const size_t nbytes = RowBytes(width_);
   std::memset(row, invert ? 0xFF : 0x00, nbytes);
-  const int32_t* c = cur_.data();
-  for (int32_t i = 0; i < ncur_; i += 2) {
-    const int32_t a = c[i];
-    const int32_t b = i + 1 < ncur_ ? c[i + 1] : width_;
-    if (invert) ClearBits(row, a, b);
-    else SetBits(row, a, b);
-  }
-  cur_[size_t(ncur_)] = cur_[size_t(ncur_) + 1] = cur_[size_t(ncur_) + 2] = width_;
+  const int32_t n = rb.n;
+  if (invert) FillRuns<false>(row, rb.cur, n, width_);
+  else FillRuns<true>(row, rb.cur, n, width_);
+  rb.cur[n] = rb.cur[n + 1] = rb.cur[n + 2] = width_;
   std::swap(cur_, ref_);
-  nref_ = ncur_;
-  ncur_ = 0;
-  pos_ = 0;
-  lastColour_ = 0;
+  nref_ = n;
 }
 
 bool TCcittDecoder::Decode1D(uint8_t* row, bool invert) {
-  const bool ok = Rows1D(true);
-  FinishRow(row, invert);
+  TBitReader br = br_;
+  TRowBuild rb(cur_, width_);
+  const bool ok = Rows1D(br, rb, true);
+  br_ = br;
+  FinishRow(rb, row, invert);
   return ok;
 }
 
 bool TCcittDecoder::DecodeMH(uint8_t* row, bool invert) {
-  const bool ok = Rows1D(true);
-  FinishRow(row, invert);
+  const bool ok = Decode1D(row, invert);
   const int64_t pos = br_.BitPos();
   if (pos % 8) br_.SetBitPos(pos + 8 - pos % 8);
   return ok;
 }
 
 bool TCcittDecoder::Decode2D(uint8_t* row, bool invert) {
-  const bool ok = Row2D();
-  FinishRow(row, invert);
+  TBitReader br = br_;
+  TRowBuild rb(cur_, width_);
+  const bool ok = Row2D(br, rb, ref_.data());
+  br_ = br;
+  FinishRow(rb, row, invert);
   return ok;
 }
 

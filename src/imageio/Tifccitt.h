@@ -12,6 +12,8 @@
 #include "BitReader.h"
 #include "Stream.h"
 
+struct TRowBuild;
+
 // Decodes the rows of one strip. Runs are gathered as change positions and
 // the row is then filled a byte at a time; the reference row of 2-D coding
 // is kept as change positions too. Every call advances through the data
@@ -37,26 +39,13 @@ class TCcittDecoder {
   bool AtEnd() const { return br_.AtEnd(); }
 
  private:
-  enum TRunResult : int32_t { rrEOL = -1, rrEnd = -2 };
-  template <bool Black>
-  int32_t ReadRun();
-  int32_t ReadRunOf(int colour) { return colour ? ReadRun<true>() : ReadRun<false>(); }
-  bool Rows1D(bool atRowStart);
-  bool Row2D();
-  void Uncompressed(int& colour);
-  void Emit(int colour, int64_t count);
-  void FinishRow(uint8_t* row, bool invert);
-  // Leading zeros of the window, up to the bits present.
-  int LeadingZeros() const;
+  void FinishRow(TRowBuild& rb, uint8_t* row, bool invert);
 
   TBitReader br_;
   int32_t width_;
   std::vector<int32_t> ref_;  // change positions, then sentinels at width_
   std::vector<int32_t> cur_;
   int32_t nref_ = 0;
-  int32_t ncur_ = 0;
-  int32_t pos_ = 0;
-  int lastColour_ = 0;
 };
 
 // Encodes rows one after another; whole bytes gather in Out().

@@ -154,7 +154,7 @@ TPlan MakePlan(const TDecodingRecord& r) {
     } else {
       plan.conversion = cvPalette;
     }
-  } else if (r.samples >= 3 && r.samples <= 8 && photometric == 2 && r.bits == 8) {
+  } else if ((r.samples == 3 || r.samples == 4) && photometric == 2 && r.bits == 8) {
     // Samples past the third (alpha, say) are passed over.
     plan.conversion = cvRGB;
     plan.planes = r.planar == 2;
@@ -210,8 +210,9 @@ class TRowSource {
   TRowSource(const TRowSource&) = delete;
   TRowSource& operator=(const TRowSource&) = delete;
 
-  // Raw bytes of the next row (uncompressed, PackBits, LZW).
-  const uint8_t* NextBytes(std::vector<uint8_t>& buffer) {
+  // Raw bytes of the next row (uncompressed, PackBits, LZW); PackBits
+  // decodes into `buffer` (rowBytes bytes).
+  const uint8_t* NextBytes(uint8_t* buffer) {
     const uint8_t* data = strip_.Data();
     const size_t size = strip_.Size();
     switch (compression_) {
@@ -223,8 +224,8 @@ class TRowSource {
         if (pos_ >= size) return nullptr;
         // A row the strip stops short of is not delivered.
         size_t filled = 0;
-        pos_ = PackBitsDecodeRow(data, size, pos_, buffer.data(), size_t(rowBytes_), &filled);
-        return filled == rowBytes_ ? buffer.data() : nullptr;
+        pos_ = PackBitsDecodeRow(data, size, pos_, buffer, size_t(rowBytes_), &filled);
+        return filled == rowBytes_ ? buffer : nullptr;
       }
       case 5:
         if (!data || ended_) return nullptr;
@@ -262,14 +263,27 @@ class TRowSource {
 
 // ---- conversion of one decoded row ----
 
+void InvertBytes(uint8_t* p, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    w = ~w;
+    std::memcpy(p + i, &w, 8);
+  }
+  for (; i < n; ++i) p[i] = uint8_t(~p[i]);
+}
+
 struct TConverter {
   const TDecodingRecord& r;
   const TPlan& plan;
   bool bigEndian;
-  std::vector<uint8_t> samples;
+  // Written before it is read; left uninitialised so that a huge row the
+  // data never fills costs no memory.
+  std::unique_ptr<uint8_t[]> samples;
 
   TConverter(const TDecodingRecord& rec, const TPlan& p, bool big) : r(rec), plan(p), bigEndian(big) {
-    samples.resize(size_t(r.width) * (plan.planes ? 1 : r.samples));
+    samples = std::make_unique_for_overwrite<uint8_t[]>(size_t(r.width) * (plan.planes ? 1 : r.samples));
   }
 
   // Bytes of the row as one sample per byte, after the predictor.
@@ -277,12 +291,12 @@ struct TConverter {
     const size_t n = size_t(r.width) * samplesPerPixel;
     if (r.bits == 4) {
       for (size_t i = 0; i < n; ++i) samples[i] = (i & 1) ? raw[i >> 1] & 0x0F : raw[i >> 1] >> 4;
-      return samples.data();
+      return samples.get();
     }
     if (r.bits == 8 && r.predictor == 2) {
-      std::memcpy(samples.data(), raw, n);
+      std::memcpy(samples.get(), raw, n);
       for (size_t i = samplesPerPixel; i < n; ++i) samples[i] = uint8_t(samples[i] + samples[i - samplesPerPixel]);
-      return samples.data();
+      return samples.get();
     }
     return raw;
   }
@@ -291,10 +305,8 @@ struct TConverter {
     switch (plan.conversion) {
       case cvBilevel: {
         const size_t n = (size_t(r.width) + 7) / 8;
-        if (plan.invert)
-          for (size_t i = 0; i < n; ++i) dst[i] = uint8_t(~raw[i]);
-        else
-          std::memcpy(dst, raw, n);
+        std::memcpy(dst, raw, n);
+        if (plan.invert) InvertBytes(dst, n);
         break;
       }
       case cvGrey: {
@@ -394,7 +406,8 @@ void SetParams(TIOParamsVals& p, const TDecodingRecord& r, int photometric) {
 void DecodeStrips(const TTiffData& t, const TDecodingRecord& r, const TPlan& plan, TBitmap& bitmap,
                   TTIFFLZWDecompFunc lzw, TProgressRec& progress) {
   TConverter conv(r, plan, t.BigEndian());
-  std::vector<uint8_t> buffer(size_t(plan.rowBytes));
+  // Only rows decoded whole leave it (see TConverter::samples).
+  const std::unique_ptr<uint8_t[]> buffer = std::make_unique_for_overwrite<uint8_t[]>(size_t(plan.rowBytes));
   const uint32_t rps = r.rowsPerStrip;
   const uint64_t stripsNeeded = (uint64_t(r.height) + rps - 1) / rps;
   progress.per = 100.0 / r.height;
@@ -410,8 +423,15 @@ void DecodeStrips(const TTiffData& t, const TDecodingRecord& r, const TPlan& pla
         uint8_t* dst = bitmap.ScanLine(int32_t(first + k));
         if (r.compression >= 2 && r.compression <= 4) {
           if (!src.NextBits(dst, plan.invert)) break;
+        } else if (plan.conversion == cvBilevel && r.compression == 32773) {
+          // Straight into the bitmap row; a row the strip stops short of goes back to white.
+          if (!src.NextBytes(dst)) {
+            std::memset(dst, 0xFF, bitmap.RowBytes());
+            break;
+          }
+          if (plan.invert) InvertBytes(dst, size_t(plan.rowBytes));
         } else {
-          const uint8_t* raw = src.NextBytes(buffer);
+          const uint8_t* raw = src.NextBytes(buffer.get());
           if (!raw) break;
           conv.Row(raw, dst);
         }
@@ -436,7 +456,7 @@ void DecodeStrips(const TTiffData& t, const TDecodingRecord& r, const TPlan& pla
       bool complete = true;
       std::fill(row.begin(), row.end(), 0xFF);
       for (int c = 0; c < 3; ++c) {
-        const uint8_t* raw = src[c]->NextBytes(buffer);
+        const uint8_t* raw = src[c]->NextBytes(buffer.get());
         if (!raw) {
           complete = false;
           break;
@@ -455,10 +475,18 @@ void DecodeStrips(const TTiffData& t, const TDecodingRecord& r, const TPlan& pla
 void TIFFReadStream(TBitmap* bitmap, TStream& stream, int32_t& numImages, TIOParamsVals* params,
                     TProgressRec& progress) {
   const int64_t start = stream.Position();
-  stream.Seek(0);
-  const std::vector<uint8_t> file = stream.ReadUpTo(stream.Size());
-  stream.Seek(start);
-  const TTiffData t(file.data(), file.size(), size_t(std::max<int64_t>(start, 0)));
+  // A stream held in memory is read where it lies; others are read whole.
+  std::vector<uint8_t> copy;
+  const std::vector<uint8_t>* file = nullptr;
+  if (const auto* mem = dynamic_cast<const TMemoryStream*>(&stream)) {
+    file = &mem->Data();
+  } else {
+    stream.Seek(0);
+    copy = stream.ReadUpTo(stream.Size());
+    stream.Seek(start);
+    file = &copy;
+  }
+  const TTiffData t(file->data(), file->size(), size_t(std::max<int64_t>(start, 0)));
   const std::vector<uint32_t> chain = t.Chain();
   numImages = int32_t(chain.size());
   if (!params || !bitmap) return;

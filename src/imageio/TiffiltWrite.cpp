@@ -238,7 +238,7 @@ int32_t TIFFWriteStream(TStream& stream, bool insert, TBitmap& bitmap, TIOParams
   ifd.Long(tgImageWidth, uint32_t(img->Width()));
   ifd.Long(tgImageLength, uint32_t(img->Height()));
   if (oneBit) ifd.Short(tgBitsPerSample, 1);
-  else ifd.Shorts(tgBitsPerSample, {8, 8, 8});
+  else ifd.Longs(tgBitsPerSample, {8, 8, 8});
   ifd.Short(tgCompression, compression);
   ifd.Short(tgPhotometric, oneBit ? 1 : 2);
   if (!params.TIFF_DocumentName.empty()) ifd.Ascii(tgDocumentName, params.TIFF_DocumentName);

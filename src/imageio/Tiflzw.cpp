@@ -1,5 +1,6 @@
 #include "Tiflzw.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -25,15 +26,22 @@ struct TLzwState {
   uint32_t prevLen = 0;
   uint32_t offset[kMaxEntries];
   uint16_t length[kMaxEntries];
-  std::vector<uint8_t> out;
+  std::vector<uint8_t> out;  // out.size() is capacity; `used` bytes hold output
+  size_t used = 0;
   size_t handed = 0;  // bytes of `out` already returned
 
   // The next code, or -1 at the end of the data.
   int NextCode() {
     if (bitPos + uint64_t(width) > uint64_t(size) * 8) return -1;
     const size_t byte = size_t(bitPos >> 3);
-    uint32_t w = 0;
-    for (size_t i = 0; i < 4; ++i) w = (w << 8) | (byte + i < size ? data[byte + i] : 0);
+    uint32_t w;
+    if (byte + 4 <= size) {
+      std::memcpy(&w, data + byte, 4);
+      w = __builtin_bswap32(w);
+    } else {
+      w = 0;
+      for (size_t i = 0; i < 4; ++i) w = (w << 8) | (byte + i < size ? data[byte + i] : 0);
+    }
     const int code = int((w << (bitPos & 7)) >> (32 - width));
     bitPos += uint64_t(width);
     return code;
@@ -44,13 +52,17 @@ struct TLzwState {
     width = 9;
     prevPos = -1;
     // Entries made after a Clear never look back past it.
-    out.erase(out.begin(), out.begin() + std::ptrdiff_t(handed));
+    std::memmove(out.data(), out.data() + handed, used - handed);
+    used -= handed;
     handed = 0;
   }
 
   // Decodes codes until `need` bytes wait in `out` or the strip ends.
   void Fill(size_t need) {
-    while (out.size() - handed < need && !ended) {
+    while (used - handed < need && !ended) {
+      // Grown with what is decoded, not with what a row claims to need.
+      if (out.size() < used + kMaxEntries + 1) out.resize(std::max(out.size() * 2, used + 2 * kMaxEntries));
+      uint8_t* const o = out.data();
       const int code = NextCode();
       if (code < 0 || code == kEndOfInfo) {
         ended = true;
@@ -60,36 +72,34 @@ struct TLzwState {
         Clear();
         continue;
       }
-      const int64_t pos = int64_t(out.size());
+      const size_t pos = used;
       if (prevPos < 0) {
         if (code > 255) {  // nothing to refer to yet
           ended = true;
           break;
         }
-        out.push_back(uint8_t(code));
-        prevPos = pos;
+        o[used++] = uint8_t(code);
+        prevPos = int64_t(pos);
         prevLen = 1;
         continue;
       }
       uint32_t len;
       if (code < 256) {
-        out.push_back(uint8_t(code));
+        o[pos] = uint8_t(code);
         len = 1;
       } else if (code < entries) {
         len = length[code];
-        const size_t from = offset[code];
-        out.resize(out.size() + len);
-        std::memcpy(out.data() + pos, out.data() + from, len);
+        std::memcpy(o + pos, o + offset[code], len);
       } else if (code == entries && entries < kMaxEntries) {
         // The entry being made: previous string plus its own first byte.
         len = prevLen + 1;
-        out.resize(out.size() + len);
-        std::memcpy(out.data() + pos, out.data() + prevPos, prevLen);
-        out[size_t(pos) + prevLen] = out[size_t(prevPos)];
+        std::memcpy(o + pos, o + prevPos, prevLen);
+        o[pos + prevLen] = o[prevPos];
       } else {
         ended = true;  // a code the table does not have
         break;
       }
+      used += len;
       if (entries < kMaxEntries) {
         offset[entries] = uint32_t(prevPos);
         length[entries] = uint16_t(prevLen + 1);
@@ -98,7 +108,7 @@ struct TLzwState {
         else if (entries == 1023) width = 11;
         else if (entries == 2047) width = 12;
       }
-      prevPos = pos;
+      prevPos = int64_t(pos);
       prevLen = len;
     }
   }
@@ -122,7 +132,7 @@ const uint8_t* TIFFLZWDecompress(const uint8_t* data, size_t dataSize, int32_t b
     state = s;
   }
   s->Fill(s->rowBytes);
-  if (s->out.size() - s->handed < s->rowBytes) return nullptr;
+  if (s->used - s->handed < s->rowBytes) return nullptr;
   const uint8_t* row = s->out.data() + s->handed;
   s->handed += s->rowBytes;
   return row;

@@ -389,6 +389,8 @@ TEST(TiffCli, PagesAndCompressions) {
   ASSERT_EQ(RunCli("info '" + multi.string() + "' --page 1", &out), 0);
   EXPECT_NE(out.find("\"width\": 24"), std::string::npos) << out;
   EXPECT_NE(out.find("\"tiffImages\": 2"), std::string::npos) << out;
+  // A page the file does not have is an error, not an empty image.
+  EXPECT_EQ(RunCli("info '" + multi.string() + "' --page 2", &out), 1);
   ASSERT_EQ(RunCli("dump '" + multi.string() + "' --page 1", &out), 0);
   EXPECT_GE(out.size(), size_t(24 * 10 * 3));
   const struct {
