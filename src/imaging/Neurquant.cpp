@@ -410,6 +410,86 @@ int32_t NQ_FindIndex(const TNeurQuantizer* q, int32_t colour) {
 
 void NQ_FreeNeurQuantizer(TNeurQuantizer* q) { delete q; }
 
+TNeurIndexMap::TNeurIndexMap(const TNeurQuantizer& q)
+    : q_(q), cached_(q.netsize >= 1 && q.netsize < kUnknown && size_t(q.netsize) == q.network.size()) {
+  if (!cached_) return;
+  const size_t padded = (size_t(q.netsize) + kPad - 1) / kPad * kPad;
+  blue_.assign(padded, kFarAway);
+  green_.assign(padded, kFarAway);
+  red_.assign(padded, kFarAway);
+  for (size_t k = 0; k < size_t(q.netsize); ++k) {
+    blue_[k] = q.network[k][0];
+    green_[k] = q.network[k][1];
+    red_[k] = q.network[k][2];
+  }
+  cellBlock_.assign(size_t(1) << 15, -1);
+}
+
+int32_t TNeurIndexMap::BuildCell(uint32_t cell) {
+  using V = TLanes<4>::V;
+  const auto max = [](const V& a, const V& b) { return Select(a > b, a, b); };
+  // Lowest and highest value of the cell per channel, as blue, green, red.
+  const int32_t lo[3] = {int32_t(cell & 31) << 3, int32_t((cell >> 5) & 31) << 3, int32_t(cell >> 10) << 3};
+  const int32_t* values[3] = {blue_.data(), green_.data(), red_.data()};
+  const auto farthest = [&](size_t k) {
+    V sum{};
+    for (int c = 0; c < 3; ++c) {
+      const V v = Load<V>(values[c] + k);
+      sum += max(v - lo[c], (lo[c] + 7) - v);
+    }
+    return sum;
+  };
+  const auto nearest = [&](size_t k) {
+    V sum{};
+    for (int c = 0; c < 3; ++c) {
+      const V v = Load<V>(values[c] + k);
+      sum += max(max(V{}, lo[c] - v), v - (lo[c] + 7));
+    }
+    return sum;
+  };
+  V bound = V{} + INT32_MAX;
+  for (size_t k = 0; k < blue_.size(); k += 4) {
+    const V f = farthest(k);
+    bound = Select(f < bound, f, bound);
+  }
+  const int32_t limit = std::min(std::min(bound[0], bound[1]), std::min(bound[2], bound[3]));
+  const int32_t block = int32_t(candStart_.size());
+  candStart_.push_back(uint32_t(cands_.size()));
+  for (size_t k = 0; k < blue_.size(); k += 4) {
+    const V keep = nearest(k) <= limit;
+    if (!(keep[0] | keep[1] | keep[2] | keep[3])) continue;
+    for (int l = 0; l < 4; ++l)
+      if (keep[l]) cands_.push_back(uint16_t(k + size_t(l)));
+  }
+  candCount_.push_back(uint16_t(cands_.size() - candStart_.back()));
+  answers_.resize(answers_.size() + kCellColours, kUnknown);
+  cellBlock_[cell] = block;
+  return block;
+}
+
+uint16_t TNeurIndexMap::Search(int32_t block, const TRGB& c) const {
+  // NQ_FindIndex walks up and down from the green index by turns and keeps
+  // the first of the nearest: rank the kept neurons in that order.
+  const int32_t start = q_.netindex[c.g];
+  uint64_t bestKey = UINT64_MAX;
+  int32_t best = 0;
+  const uint16_t* k = cands_.data() + candStart_[size_t(block)];
+  for (const uint16_t* end = k + candCount_[size_t(block)]; k != end; ++k) {
+    const int32_t pos = *k;
+    const int32_t d = std::abs(blue_[size_t(pos)] - c.b) + std::abs(green_[size_t(pos)] - c.g) +
+                      std::abs(red_[size_t(pos)] - c.r);
+    const int32_t rank = pos >= start ? 2 * (pos - start) : 2 * (start - pos) - 1;
+    const uint64_t key = uint64_t(uint32_t(d)) << 32 | uint32_t(rank);
+    if (key < bestKey) {
+      bestKey = key;
+      best = pos;
+    }
+  }
+  // NQ_FindIndex looks no farther than 1000 and then answers 0.
+  if ((bestKey >> 32) >= 1000) return 0;
+  return uint16_t(q_.network[size_t(best)][3]);
+}
+
 void NQ_NeurQuantize(const TBitmap& bitmap, TBitmap& out, TRGB* palette, int32_t unused,
                      int32_t ncolors, int32_t quality) {
   std::vector<TRGB> own;

@@ -187,3 +187,41 @@ TEST(NeurQuant, ResultsStayBitForBit) {
     EXPECT_EQ(red.h, c.reduced) << c.colours << " colours: reduced pixels";
   }
 }
+
+// The cell search must answer exactly what NQ_FindIndex answers, most of
+// all where several neurons are equally near: lattices put many colours
+// halfway between neurons, duplicates tie at every distance.
+TEST(NeurQuant, IndexMapAgreesWithTheSearch) {
+  std::vector<TNeurQuantizer> nets;
+  const TBitmap photo = imgtest::Photo24(200, 150, 3);
+  for (int32_t n : {256, 16, 1}) {
+    std::vector<TRGB> pal(static_cast<size_t>(n));
+    TNeurQuantizerPtr q(NQ_CreateNeurQuantizer(photo, pal.data(), 0, n, -1));
+    nets.push_back(*q);
+  }
+  for (int32_t spacing : {32, 85}) {
+    std::vector<std::array<int32_t, 4>> lattice;
+    for (int32_t r = 0; r < 256; r += spacing)
+      for (int32_t g = 0; g < 256; g += spacing)
+        for (int32_t b = 0; b < 256; b += spacing)
+          for (int copies = spacing == 85 ? 2 : 1; copies > 0; --copies) lattice.push_back({b, g, r, 0});
+    for (size_t i = 0; i < lattice.size(); ++i) lattice[i][3] = int32_t(i);
+    nets.push_back(Net(lattice));
+    NQ_BuildIndex(nets.back());
+  }
+  std::mt19937 rng(5);
+  for (const auto& q : nets) {
+    TNeurIndexMap map(q);
+    const auto check = [&](int32_t r, int32_t g, int32_t b) {
+      const int32_t want = NQ_FindIndex(&q, (r << 16) | (g << 8) | b);
+      const int32_t got = map.Index(CreateRGB(uint8_t(r), uint8_t(g), uint8_t(b)));
+      if (got != want) ADD_FAILURE() << q.netsize << " neurons, colour " << r << "," << g << "," << b;
+      return got == want;
+    };
+    bool same = true;
+    for (int32_t r = 0; r < 256 && same; r += 5)
+      for (int32_t g = 0; g < 256 && same; g += 5)
+        for (int32_t b = 0; b < 256 && same; b += 5) same = check(r, g, b);
+    for (int i = 0; i < 50000 && same; ++i) same = check(int32_t(rng() & 255), int32_t(rng() & 255), int32_t(rng() & 255));
+  }
+}
