@@ -176,6 +176,7 @@ class TPixelWalk {
     Row();
   }
   TRGB Pixel() const { return row_[x_]; }
+  const void* Address() const { return row_ + x_; }
   void Next() {
     // The step may exceed the pixel count of a tiny image.
     if (step_ >= pixels_) {
@@ -219,7 +220,13 @@ NQ_INLINE void LearnLoop(TNeurQuantizer& q, TLearnNet& net, int64_t samplepixels
   int32_t rad = RadOf(radius);
   ComputeWeights(q, net, alpha, rad);
   TPixelWalk walk(*q.source, step);
+  // Samples lie far apart in memory: ask for each a few samples early.
+  constexpr int kAhead = 8;
+  TPixelWalk ahead(*q.source, step);
+  for (int k = 0; k < kAhead; ++k) ahead.Next();
   for (int64_t i = 0; i < samplepixels;) {
+    __builtin_prefetch(ahead.Address());
+    ahead.Next();
     const TRGB c = walk.Pixel();
     const int32_t t[3] = {int32_t(c.b) << kNetBiasShift, int32_t(c.g) << kNetBiasShift, int32_t(c.r) << kNetBiasShift};
     const int32_t winner = Contest<Lanes>(net, t);
@@ -412,6 +419,9 @@ void NQ_FreeNeurQuantizer(TNeurQuantizer* q) { delete q; }
 
 TNeurIndexMap::TNeurIndexMap(const TNeurQuantizer& q)
     : q_(q), cached_(q.netsize >= 1 && q.netsize < kUnknown && size_t(q.netsize) == q.network.size()) {
+  // Learnt networks hold colours; any other falls back to the plain search.
+  for (const auto& n : q.network)
+    if (std::min({n[0], n[1], n[2]}) < 0 || std::max({n[0], n[1], n[2]}) > 255) cached_ = false;
   if (!cached_) return;
   const size_t padded = (size_t(q.netsize) + kPad - 1) / kPad * kPad;
   blue_.assign(padded, kFarAway);
@@ -459,7 +469,9 @@ int32_t TNeurIndexMap::BuildCell(uint32_t cell) {
     const V keep = nearest(k) <= limit;
     if (!(keep[0] | keep[1] | keep[2] | keep[3])) continue;
     for (int l = 0; l < 4; ++l)
-      if (keep[l]) cands_.push_back(uint16_t(k + size_t(l)));
+      if (keep[l])
+        cands_.push_back({int16_t(blue_[k + size_t(l)]), int16_t(green_[k + size_t(l)]), int16_t(red_[k + size_t(l)]),
+                          uint16_t(k + size_t(l))});
   }
   candCount_.push_back(uint16_t(cands_.size() - candStart_.back()));
   answers_.resize(answers_.size() + kCellColours, kUnknown);
@@ -469,25 +481,22 @@ int32_t TNeurIndexMap::BuildCell(uint32_t cell) {
 
 uint16_t TNeurIndexMap::Search(int32_t block, const TRGB& c) const {
   // NQ_FindIndex walks up and down from the green index by turns and keeps
-  // the first of the nearest: rank the kept neurons in that order.
+  // the first of the nearest. Its order ranks a neuron d places up 2d and
+  // one d places down 2d - 1; the smallest distance, then the smallest
+  // rank, in one key. Colour distances are below 2^10 and ranks below 2^17.
   const int32_t start = q_.netindex[c.g];
-  uint64_t bestKey = UINT64_MAX;
-  int32_t best = 0;
-  const uint16_t* k = cands_.data() + candStart_[size_t(block)];
-  for (const uint16_t* end = k + candCount_[size_t(block)]; k != end; ++k) {
-    const int32_t pos = *k;
-    const int32_t d = std::abs(blue_[size_t(pos)] - c.b) + std::abs(green_[size_t(pos)] - c.g) +
-                      std::abs(red_[size_t(pos)] - c.r);
-    const int32_t rank = pos >= start ? 2 * (pos - start) : 2 * (start - pos) - 1;
-    const uint64_t key = uint64_t(uint32_t(d)) << 32 | uint32_t(rank);
-    if (key < bestKey) {
-      bestKey = key;
-      best = pos;
-    }
+  const TCandidate* k = cands_.data() + candStart_[size_t(block)];
+  uint32_t best = UINT32_MAX;
+  for (const TCandidate* end = k + candCount_[size_t(block)]; k != end; ++k) {
+    const int32_t d = std::abs(k->b - c.b) + std::abs(k->g - c.g) + std::abs(k->r - c.r);
+    const int32_t diff = k->pos - start;
+    const uint32_t rank = uint32_t(diff) << 1 ^ uint32_t(diff >> 31);
+    best = std::min(best, uint32_t(d) << 17 | rank);
   }
-  // NQ_FindIndex looks no farther than 1000 and then answers 0.
-  if ((bestKey >> 32) >= 1000) return 0;
-  return uint16_t(q_.network[size_t(best)][3]);
+  // Colour distances are below 1000, the farthest the plain search looks.
+  const uint32_t rank = best & 0x1FFFF;
+  const int32_t pos = start + (int32_t(rank >> 1) ^ -int32_t(rank & 1));
+  return uint16_t(q_.network[size_t(pos)][3]);
 }
 
 void NQ_NeurQuantize(const TBitmap& bitmap, TBitmap& out, TRGB* palette, int32_t unused,

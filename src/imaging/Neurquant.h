@@ -81,8 +81,14 @@ class TNeurIndexMap {
   int32_t BuildCell(uint32_t cell);
   uint16_t Search(int32_t block, const TRGB& c) const;
 
+  // A kept neuron: its colour and its place in the green order.
+  struct TCandidate {
+    int16_t b, g, r;
+    uint16_t pos;
+  };
+
   const TNeurQuantizer& q_;
-  bool cached_;  // false for networks too large for the answer type
+  bool cached_;  // false for networks the answer and key types cannot hold
   uint32_t lastKey_ = 0xFFFFFFFFu;
   int32_t lastIndex_ = 0;
   // The network in its green order, one array per value, padded to whole
@@ -91,7 +97,7 @@ class TNeurIndexMap {
   std::vector<int32_t> cellBlock_;  // per cell: its block, or -1 before it is met
   std::vector<uint32_t> candStart_;
   std::vector<uint16_t> candCount_;
-  std::vector<uint16_t> cands_;     // positions in the green order
+  std::vector<TCandidate> cands_;
   std::vector<uint16_t> answers_;   // kCellColours per block
 };
 
