@@ -418,7 +418,9 @@ int32_t NQ_FindIndex(const TNeurQuantizer* q, int32_t colour) {
 void NQ_FreeNeurQuantizer(TNeurQuantizer* q) { delete q; }
 
 TNeurIndexMap::TNeurIndexMap(const TNeurQuantizer& q)
-    : q_(q), cached_(q.netsize >= 1 && q.netsize < kUnknown && size_t(q.netsize) == q.network.size()) {
+    : q_(q),
+      cached_(q.netsize >= 1 && q.netsize <= 65536 && size_t(q.netsize) == q.network.size()),
+      narrow_(q.netsize <= 256) {
   // Learnt networks hold colours; any other falls back to the plain search.
   for (const auto& n : q.network)
     if (std::min({n[0], n[1], n[2]}) < 0 || std::max({n[0], n[1], n[2]}) > 255) cached_ = false;
@@ -438,7 +440,7 @@ TNeurIndexMap::TNeurIndexMap(const TNeurQuantizer& q)
 int32_t TNeurIndexMap::BuildCell(uint32_t cell) {
   using V = TLanes<4>::V;
   const auto max = [](const V& a, const V& b) { return Select(a > b, a, b); };
-  // Lowest and highest value of the cell per channel, as blue, green, red.
+  // The cell's lowest value per channel, as blue, green, red.
   const int32_t lo[3] = {int32_t(cell & 31) << 3, int32_t((cell >> 5) & 31) << 3, int32_t(cell >> 10) << 3};
   const int32_t* values[3] = {blue_.data(), green_.data(), red_.data()};
   const auto farthest = [&](size_t k) {
@@ -463,40 +465,58 @@ int32_t TNeurIndexMap::BuildCell(uint32_t cell) {
     bound = Select(f < bound, f, bound);
   }
   const int32_t limit = std::min(std::min(bound[0], bound[1]), std::min(bound[2], bound[3]));
-  const int32_t block = int32_t(candStart_.size());
-  candStart_.push_back(uint32_t(cands_.size()));
+  // The kept neurons' places in the green order, ascending.
+  std::vector<int32_t> kept;
   for (size_t k = 0; k < blue_.size(); k += 4) {
     const V keep = nearest(k) <= limit;
     if (!(keep[0] | keep[1] | keep[2] | keep[3])) continue;
     for (int l = 0; l < 4; ++l)
-      if (keep[l])
-        cands_.push_back({int16_t(blue_[k + size_t(l)]), int16_t(green_[k + size_t(l)]), int16_t(red_[k + size_t(l)]),
-                          uint16_t(k + size_t(l))});
+      if (keep[l]) kept.push_back(int32_t(k) + l);
   }
-  candCount_.push_back(uint16_t(cands_.size() - candStart_.back()));
-  answers_.resize(answers_.size() + kCellColours, kUnknown);
+
+  // Eight blues of a cell row side by side; colour distances fit 16 bits.
+  using W = int16_t __attribute__((vector_size(16)));
+  W blues{};
+  for (int l = 0; l < 8; ++l) blues[l] = int16_t(lo[0] + l);
+  std::vector<W> blueDist(kept.size());
+  for (size_t k = 0; k < kept.size(); ++k) {
+    const W x = blues - int16_t(blue_[size_t(kept[k])]);
+    blueDist[k] = Select(x < 0, -x, x);
+  }
+  const int32_t block = int32_t((narrow_ ? answers8_.size() : answers16_.size()) / kCellColours);
+  if (narrow_) answers8_.resize(answers8_.size() + kCellColours);
+  else answers16_.resize(answers16_.size() + kCellColours);
+  std::vector<size_t> order(kept.size());
+  for (int32_t gi = 0; gi < 8; ++gi) {
+    const int32_t g = lo[1] + gi;
+    // NQ_FindIndex walks up and down from the green index by turns and
+    // keeps the first of the nearest: visit the kept neurons in its order,
+    // and only a strictly nearer one replaces the best.
+    const int32_t start = q_.netindex[size_t(g)];
+    const auto rank = [start](int32_t pos) {
+      return pos >= start ? 2 * (pos - start) : 2 * (start - pos) - 1;
+    };
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rank(kept[a]) < rank(kept[b]); });
+    for (int32_t ri = 0; ri < 8; ++ri) {
+      const int32_t r = lo[2] + ri;
+      W bestd = W{} + INT16_MAX, best{};
+      for (size_t k : order) {
+        const int32_t pos = kept[k];
+        const W d = blueDist[k] + int16_t(std::abs(green_[size_t(pos)] - g) + std::abs(red_[size_t(pos)] - r));
+        const W nearer = d < bestd;
+        bestd = Select(nearer, d, bestd);
+        best = Select(nearer, W{} + int16_t(q_.network[size_t(pos)][3]), best);
+      }
+      const size_t at = size_t(block) * kCellColours + size_t(ri << 6 | gi << 3);
+      for (int l = 0; l < 8; ++l) {
+        if (narrow_) answers8_[at + size_t(l)] = uint8_t(best[l]);
+        else answers16_[at + size_t(l)] = uint16_t(best[l]);
+      }
+    }
+  }
   cellBlock_[cell] = block;
   return block;
-}
-
-uint16_t TNeurIndexMap::Search(int32_t block, const TRGB& c) const {
-  // NQ_FindIndex walks up and down from the green index by turns and keeps
-  // the first of the nearest. Its order ranks a neuron d places up 2d and
-  // one d places down 2d - 1; the smallest distance, then the smallest
-  // rank, in one key. Colour distances are below 2^10 and ranks below 2^17.
-  const int32_t start = q_.netindex[c.g];
-  const TCandidate* k = cands_.data() + candStart_[size_t(block)];
-  uint32_t best = UINT32_MAX;
-  for (const TCandidate* end = k + candCount_[size_t(block)]; k != end; ++k) {
-    const int32_t d = std::abs(k->b - c.b) + std::abs(k->g - c.g) + std::abs(k->r - c.r);
-    const int32_t diff = k->pos - start;
-    const uint32_t rank = uint32_t(diff) << 1 ^ uint32_t(diff >> 31);
-    best = std::min(best, uint32_t(d) << 17 | rank);
-  }
-  // Colour distances are below 1000, the farthest the plain search looks.
-  const uint32_t rank = best & 0x1FFFF;
-  const int32_t pos = start + (int32_t(rank >> 1) ^ -int32_t(rank & 1));
-  return uint16_t(q_.network[size_t(pos)][3]);
 }
 
 void NQ_NeurQuantize(const TBitmap& bitmap, TBitmap& out, TRGB* palette, int32_t unused,

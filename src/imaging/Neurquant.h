@@ -52,12 +52,12 @@ int32_t NQ_FindIndex(const TNeurQuantizer* q, int32_t colour);
 void NQ_FreeNeurQuantizer(TNeurQuantizer* q);
 
 // The very index NQ_FindIndex gives, for the many colours of a whole image,
-// found faster: the colour cube is cut into cells of 8 x 8 x 8 colours, and
-// a cell, when first met, keeps the few neurons that can be the nearest to
+// found faster: the colour cube is cut into cells of 8 x 8 x 8 colours. A
+// cell, when first met, keeps the few neurons that can be the nearest to
 // any colour in it (every neuron whose least distance to the cell is within
 // the smallest greatest distance of any neuron to it, so ties are kept
-// too). A colour is searched among those, with NQ_FindIndex's preference
-// among equally near neurons, and its answer is kept.
+// too), and the answers for all its colours are found among those at once,
+// with NQ_FindIndex's preference among equally near neurons.
 class TNeurIndexMap {
  public:
   // `q` must outlive the map and stay as it is.
@@ -70,35 +70,26 @@ class TNeurIndexMap {
     const uint32_t cell = uint32_t(c.r >> 3) << 10 | uint32_t(c.g >> 3) << 5 | uint32_t(c.b >> 3);
     int32_t block = cellBlock_[cell];
     if (block < 0) block = BuildCell(cell);
-    uint16_t& answer = answers_[size_t(block) * kCellColours + ((c.r & 7u) << 6 | (c.g & 7u) << 3 | (c.b & 7u))];
-    if (answer == kUnknown) answer = Search(block, c);
-    return lastIndex_ = answer;
+    const size_t at = size_t(block) * kCellColours + ((c.r & 7u) << 6 | (c.g & 7u) << 3 | (c.b & 7u));
+    return lastIndex_ = narrow_ ? answers8_[at] : answers16_[at];
   }
 
  private:
   static constexpr uint32_t kCellColours = 512;
-  static constexpr uint16_t kUnknown = 0xFFFF;
   int32_t BuildCell(uint32_t cell);
-  uint16_t Search(int32_t block, const TRGB& c) const;
-
-  // A kept neuron: its colour and its place in the green order.
-  struct TCandidate {
-    int16_t b, g, r;
-    uint16_t pos;
-  };
 
   const TNeurQuantizer& q_;
-  bool cached_;  // false for networks the answer and key types cannot hold
+  bool cached_;  // false for networks the answer type cannot hold
+  bool narrow_;  // answers in bytes
   uint32_t lastKey_ = 0xFFFFFFFFu;
   int32_t lastIndex_ = 0;
   // The network in its green order, one array per value, padded to whole
   // vectors with neurons no cell ever keeps.
   std::vector<int32_t> blue_, green_, red_;
   std::vector<int32_t> cellBlock_;  // per cell: its block, or -1 before it is met
-  std::vector<uint32_t> candStart_;
-  std::vector<uint16_t> candCount_;
-  std::vector<TCandidate> cands_;
-  std::vector<uint16_t> answers_;   // kCellColours per block
+  // kCellColours answers per block, red, green, blue from the cell's corner.
+  std::vector<uint8_t> answers8_;
+  std::vector<uint16_t> answers16_;
 };
 
 // Trains like NQ_CreateNeurQuantizer and returns a new 24-bit bitmap whose

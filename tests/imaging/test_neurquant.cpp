@@ -190,7 +190,8 @@ TEST(NeurQuant, ResultsStayBitForBit) {
 
 // The cell search must answer exactly what NQ_FindIndex answers, most of
 // all where several neurons are equally near: lattices put many colours
-// halfway between neurons, duplicates tie at every distance.
+// halfway between neurons, duplicates tie at every distance, and greys a
+// step of green apart tie on both sides of the green index.
 TEST(NeurQuant, IndexMapAgreesWithTheSearch) {
   std::vector<TNeurQuantizer> nets;
   const TBitmap photo = imgtest::Photo24(200, 150, 3);
@@ -207,6 +208,13 @@ TEST(NeurQuant, IndexMapAgreesWithTheSearch) {
           for (int copies = spacing == 85 ? 2 : 1; copies > 0; --copies) lattice.push_back({b, g, r, 0});
     for (size_t i = 0; i < lattice.size(); ++i) lattice[i][3] = int32_t(i);
     nets.push_back(Net(lattice));
+    NQ_BuildIndex(nets.back());
+  }
+  for (int copies : {1, 2}) {
+    std::vector<std::array<int32_t, 4>> greys;
+    for (int32_t g = 0; g < 256; g += 10)
+      for (int k = 0; k < copies; ++k) greys.push_back({g, g, g, int32_t(greys.size())});
+    nets.push_back(Net(greys));
     NQ_BuildIndex(nets.back());
   }
   std::mt19937 rng(5);
