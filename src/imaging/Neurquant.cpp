@@ -527,11 +527,12 @@ void NQ_NeurQuantize(const TBitmap& bitmap, TBitmap& out, TRGB* palette, int32_t
     palette = own.data();
   }
   TNeurQuantizerPtr q(NQ_CreateNeurQuantizer(bitmap, palette, unused, ncolors, quality));
+  TNeurIndexMap map(*q);
   TBitmap result(bitmap.Width(), bitmap.Height(), TPixelFormat::pf24bit);
   for (int32_t y = 0; y < bitmap.Height(); ++y) {
     const TRGB* src = reinterpret_cast<const TRGB*>(bitmap.ScanLine(y));
     TRGB* dst = reinterpret_cast<TRGB*>(result.ScanLine(y));
-    for (int32_t x = 0; x < bitmap.Width(); ++x) dst[x] = palette[NQ_FindIndex(q.get(), PackRGB(src[x]))];
+    for (int32_t x = 0; x < bitmap.Width(); ++x) dst[x] = palette[map.Index(src[x])];
   }
   out.Swap(result);
 }
