@@ -76,7 +76,7 @@ int main() {
   const char* names[] = {"8087_054.3B.tif", "8071_093.3B.tif"};
   const int kRounds = 5;
   double oursTotal = 0, leptTotal = 0;
-  TTimes sum;
+  TTimes sum{0, 0, 0, 0};
   bool any = false;
   for (const char* name : names) {
     TBitmap page;
@@ -124,9 +124,9 @@ int main() {
                 lept, comps);
     std::printf("%s ours/Leptonica: prep %.3f, regions %.3f, areas %.3f, total %.3f\n", name, best.prep / lept,
                 best.regions / lept, best.areas / lept, best.total / lept);
-    sum.prep = (any && sum.prep < 1e299 ? sum.prep : 0) + best.prep;
-    sum.regions = (sum.regions < 1e299 ? sum.regions : 0) + best.regions;
-    sum.areas = (sum.areas < 1e299 ? sum.areas : 0) + best.areas;
+    sum.prep += best.prep;
+    sum.regions += best.regions;
+    sum.areas += best.areas;
     oursTotal += best.total;
     leptTotal += lept;
   }

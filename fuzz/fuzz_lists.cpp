@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t i = 0; i < areas.Count(); ++i) {
     const TAreaRec a = areas[i];
     GetAreaNumber(areas, a.Left, a.Bottom);
-    GetAreaNumber(areas, a.Right + 7, a.Top - 3);
+    GetAreaNumber(areas, int32_t(uint32_t(a.Right) + 7u), int32_t(uint32_t(a.Top) - 3u));
     const TAreaParams p = GetAreaParameters(regions, a.Left, a.Top, a.Right, a.Bottom, m1, m2);
     SetAreaParameters(regions, a.Left, a.Top, a.Right, a.Bottom, p.medianWidth, p.medianHeight);
     MakeAreaRegions(regions, a.Left, a.Top, a.Right, a.Bottom, out);

@@ -50,7 +50,18 @@ class TAnalysis {
   TClockReading Now() const { return clock_(); }
 
   // True while a run is in progress: the window refuses other commands then.
-  bool Busy() const { return busy_; }
+  bool Busy() const { return busy_ > 0; }
+  // Marks the engine busy for a scope (the window's part of a run around Run).
+  class TBusyScope {
+   public:
+    explicit TBusyScope(TAnalysis& a) : a_(a) { ++a_.busy_; }
+    ~TBusyScope() { --a_.busy_; }
+    TBusyScope(const TBusyScope&) = delete;
+    TBusyScope& operator=(const TBusyScope&) = delete;
+
+   private:
+    TAnalysis& a_;
+  };
 
   // ---- list operations ----
   TAreaHit GetAreaNumber(int32_t x, int32_t y) const { return ::GetAreaNumber(AreaList, x, y); }
@@ -144,5 +155,5 @@ class TAnalysis {
   TAnalysisProgress silent_;
   TAnalysisProgress* progress_ = &silent_;
   TClockSource clock_ = ClockReading;
-  bool busy_ = false;
+  int busy_ = 0;
 };

@@ -28,7 +28,7 @@ double WorkSpeed(int64_t itemsBefore, int64_t elapsedHundredths) {
   return (double(itemsBefore) * 100.0 + 100.0) / (double(elapsedHundredths) + 1.0);
 }
 
-std::string FormatGeneral(double value, const std::string& decimalPoint) {
+std::string FloatToStrGeneral(double value, const std::string& decimalPoint) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   if (value == 0) return "0";
@@ -68,5 +68,5 @@ std::string FormatGeneral(double value, const std::string& decimalPoint) {
 }
 
 std::string WorkCaptionTime(double seconds, const std::string& decimalPoint) {
-  return "Время обработки: " + FormatGeneral(seconds, decimalPoint) + " сек.";
+  return "Время обработки: " + FloatToStrGeneral(seconds, decimalPoint) + " сек.";
 }

@@ -71,6 +71,6 @@ using TClockSource = std::function<TClockReading()>;
 // The locale's general number format: up to 15 significant digits, no
 // trailing zeros, scientific notation for very large or small values;
 // `decimalPoint` stands for the point ("," in a decimal-comma locale).
-std::string FormatGeneral(double value, const std::string& decimalPoint = ".");
+std::string FloatToStrGeneral(double value, const std::string& decimalPoint = ".");
 // The final caption: "Время обработки: " seconds " сек.".
 std::string WorkCaptionTime(double seconds, const std::string& decimalPoint = ".");

@@ -3,11 +3,7 @@
 TAnalysis::TAnalysis() = default;
 
 void TAnalysis::Run(TBitmap& bmp) {
-  struct TBusy {
-    bool& flag;
-    explicit TBusy(bool& f) : flag(f) { flag = true; }
-    ~TBusy() { flag = false; }
-  } busy(busy_);
+  const TBusyScope busy(*this);
 
   PreparePixelAccess(bmp);
   RegionList.Clear();

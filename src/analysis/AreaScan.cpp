@@ -60,6 +60,13 @@ void Filter(const TAnalysis::TWorkList& from, int32_t x1, int32_t y1, int32_t x2
     if (RecordOverlaps(r, x1, y1, x2, y2)) to.push_back(r);
 }
 
+// Median height (or width) of a working list's regions.
+int16_t MedianExtent(const TAnalysis::TWorkList& list, bool heights, TSmallIntArray& medians) {
+  medians.Clear();
+  for (const TRegionRec& r : list) medians.AddUnsorted(heights ? Extent(r.Top, r.Bottom) : Extent(r.Left, r.Right));
+  return medians.TakeMedian();
+}
+
 }  // namespace
 
 TAnalysis::TWorkList TAnalysis::WorkingList(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
@@ -109,9 +116,7 @@ TStep<> TAnalysis::ScanGVAreaStep(int32_t x1, int32_t y1, int32_t x2, int32_t y2
 
   TWorkList list;
   Filter(source ? *source : RegionList.Items(), x1, y1, x2, y2, list);
-  MedianList1.Clear();
-  for (const TRegionRec& r : list) MedianList1.AddUnsorted(Extent(r.Top, r.Bottom));
-  const int16_t medianH = MedianList1.TakeMedian();
+  const int16_t medianH = MedianExtent(list, true, MedianList1);
   const TProfile rows(list, y1, y2, true);
 
   const int32_t y = rows.NextOccupied(y1, y2);
@@ -151,9 +156,7 @@ TStep<> TAnalysis::ScanGVAreaStep(int32_t x1, int32_t y1, int32_t x2, int32_t y2
 TStep<> TAnalysis::ScanHAreaStep(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const TWorkList* source) {
   TWorkList list;
   Filter(source ? *source : RegionList.Items(), x1, y1, x2, y2, list);
-  MedianList1.Clear();
-  for (const TRegionRec& r : list) MedianList1.AddUnsorted(Extent(r.Left, r.Right));
-  const int16_t medianW = MedianList1.TakeMedian();
+  const int16_t medianW = MedianExtent(list, false, MedianList1);
   bool whole = false;
   const TProfile cols(list, x1, x2, false);
 

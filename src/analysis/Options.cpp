@@ -55,8 +55,8 @@ double StrToFloat(const std::string& text, const std::string& decimalPoint) {
 }
 
 TOptionTexts OptionTexts(const TAnalysisOptions& o, const std::string& dp) {
-  return {FormatGeneral(o.SpY, dp),    FormatGeneral(o.SpGY, dp), FormatGeneral(o.SpX, dp),
-          FormatGeneral(o.SpChar, dp), FormatGeneral(o.SpV, dp),  FormatGeneral(o.FontSize, dp)};
+  return {FloatToStrGeneral(o.SpY, dp),    FloatToStrGeneral(o.SpGY, dp), FloatToStrGeneral(o.SpX, dp),
+          FloatToStrGeneral(o.SpChar, dp), FloatToStrGeneral(o.SpV, dp),  FloatToStrGeneral(o.FontSize, dp)};
 }
 
 void ApplyOptionTexts(TAnalysisOptions& o, const TOptionTexts& texts, const std::string& dp) {

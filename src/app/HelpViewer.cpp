@@ -16,6 +16,7 @@ QString HelpAnchor(int context) {
 
 THelpViewer::THelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(QStringLiteral("Pagorin — справка"));
+  setAttribute(Qt::WA_QuitOnClose, false);  // closing the main window ends the program
   resize(620, 520);
   browser_ = new QTextBrowser(this);
   browser_->setOpenLinks(true);

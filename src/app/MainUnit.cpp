@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -312,6 +313,8 @@ QAction* TMainForm::MakeAction(QObject* owner, const char* name, const QString& 
         const QSignalBlocker block(a);
         a->setChecked(!checked);
       }
+      // No command starts while the analysis lets window messages through.
+      if (Analysis.Busy()) return;
       RunGuarded([&] { (this->*handler)(); });
     });
   }
@@ -341,7 +344,6 @@ void TMainForm::CreateBands() {
       }
       QAction* a = MakeAction(bar, d.Name, QString::fromUtf8(d.Caption), d.Handler);
       a->setToolTip(QString::fromUtf8(d.Hint));
-      a->setStatusTip(QString::fromUtf8(d.Hint));
       a->setIcon(GlyphIcon(d.Glyph));
       a->setEnabled(!(d.Start & stDisabled));
       auto* button = new TSpeedButton(bar);
@@ -428,7 +430,6 @@ void TMainForm::CreateMenus() {
     if (d.Shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(d.Shortcut)));
     if (d.Hint) {
       a->setToolTip(QString::fromUtf8(d.Hint));
-      a->setStatusTip(QString::fromUtf8(d.Hint));
     }
     a->setProperty(kHelpContext, d.Help);
     a->setCheckable(d.Start & stCheckable);
@@ -610,6 +611,12 @@ void TMainForm::NotAvailableYet(const QString& what) {
   Platform().MessageBox(this, QMessageBox::Information, QStringLiteral("Pagorin"),
                         QStringLiteral("%1 пока недоступно: эта функция ещё не реализована.").arg(what),
                         QMessageBox::Ok);
+}
+
+// Closing the main window ends the program, whatever other windows are open.
+void TMainForm::closeEvent(QCloseEvent* e) {
+  QMainWindow::closeEvent(e);
+  if (e->isAccepted()) QCoreApplication::quit();
 }
 
 // ---------------------------------------------------------------- keys and help

@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "analysis/Records.h"
+#include "analysis/Analysis.h"
 
 class QAction;
 class QComboBox;
@@ -70,21 +70,28 @@ class TMainForm : public QMainWindow {
   int32_t ZoomTyping = 0;
   QString WorkText;
   QString HelpFile;
+  // The page of a multi-page file the document was read from; saving back
+  // into that file replaces only this page.
+  int32_t OpenedTiffPage = 0;
+  int32_t OpenedGifImage = 0;
+
+  // ---- the analysis engine: lists, options, counters, background values
+  TAnalysis Analysis;
 
   // ---- lists of the analysis (records as in the list files)
-  TRegionList RegionList;
-  TRegionList AreaRegionList;
-  TAreaList AreaList;
-  TSmallIntArray MedianList1;
-  TSmallIntArray MedianList2;
+  TRegionList& RegionList = Analysis.RegionList;
+  TRegionList& AreaRegionList = Analysis.AreaRegionList;
+  TAreaList& AreaList = Analysis.AreaList;
+  TSmallIntArray& MedianList1 = Analysis.MedianList1;
+  TSmallIntArray& MedianList2 = Analysis.MedianList2;
 
   // ---- options of pseudo-text mode
-  double SpChar = 0.5;
-  double SpX = 2.0;
-  double SpY = 2.0;
-  double SpGY = 3.0;
-  double SpV = 2.1;
-  double FontSize = 14.0;
+  double& SpChar = Analysis.Options.SpChar;
+  double& SpX = Analysis.Options.SpX;
+  double& SpY = Analysis.Options.SpY;
+  double& SpGY = Analysis.Options.SpGY;
+  double& SpV = Analysis.Options.SpV;
+  double& FontSize = Analysis.Options.FontSize;
 
   // ---- pseudo-text mode, marking, comments
   bool ShowRegionsWanted = false;
@@ -229,6 +236,7 @@ class TMainForm : public QMainWindow {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:

@@ -44,7 +44,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   Edition->setAlignment(Qt::AlignRight | Qt::AlignTop);
   Edition->setGeometry(260, 8, 132, 16);
 
-  auto* about = new QLabel(QStringLiteral("Просмотр и редактирование отсканированных страниц документов,\n"
+  auto* about = new QLabel(QStringLiteral("Просмотр и редактирование отсканированных страниц документов, "
                                           "режим «псевдотекст»: разбиение страницы на регионы и области."),
                            panel);
   about->setWordWrap(true);

@@ -1,6 +1,8 @@
 #include "options.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,9 +12,13 @@
 #include <stdexcept>
 
 #include "PagorinApplication.h"
+#include "PlatformServices.h"
 
 QString FormatGeneral(double v) {
   QLocale loc;
+  // No thousands separators: the general format has none, and the edits
+  // must read back what they show.
+  loc.setNumberOptions(QLocale::OmitGroupSeparator);
   return loc.toString(v, 'g', 15);
 }
 
@@ -39,6 +45,7 @@ QLineEdit* AddEdit(QFormLayout* form, const char* name, const QString& label) {
 
 TPagesDlg::TPagesDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("PagesDlg"));
+  setProperty("helpContext", 23);
   setWindowTitle(QStringLiteral("Опции режима \"псевдотекст\""));
   setFixedSize(436, 300);
   setModal(false);
@@ -77,6 +84,15 @@ TPagesDlg::TPagesDlg(QWidget* parent) : QDialog(parent) {
 bool TPagesDlg::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) FormActivate();
   return QDialog::event(e);
+}
+
+// The dialog's help context.
+void TPagesDlg::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_F1) {
+    Platform().ShowHelp(QCoreApplication::applicationDirPath() + QStringLiteral("/Pagorin.hlp"), 23);
+    return;
+  }
+  QDialog::keyPressEvent(e);
 }
 
 void TPagesDlg::FormActivate() {

@@ -7,6 +7,7 @@
 
 class QLineEdit;
 class QPushButton;
+class QKeyEvent;
 class QTabWidget;
 
 // Where the six options live; the main window fills it.
@@ -50,6 +51,7 @@ class TPagesDlg : public QDialog {
 
  protected:
   bool event(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   TOptionRefs refs_;

@@ -53,23 +53,25 @@ TWorkForm::TWorkForm(QWidget* parent)
       {"Обработано областей", &AllAreaCount, "AllAreaCount", "Выделено областей", &AreaCount, "AreaCount",
        &AreaSpeed, "AreaSpeed", "обл/с"},
   };
+  // Each box sits under its label; the speed box has its unit beside it.
   int r = 0;
   for (const Row& row : rows) {
-    grid->addWidget(new QLabel(QString::fromUtf8(row.first)), r, 0);
+    grid->addWidget(new QLabel(QString::fromUtf8(row.first)), 2 * r, 0);
     *row.firstBox = Box(this, row.firstName);
-    grid->addWidget(*row.firstBox, r, 1);
-    grid->addWidget(new QLabel(QString::fromUtf8(row.second)), r, 2);
+    grid->addWidget(*row.firstBox, 2 * r + 1, 0);
+    grid->addWidget(new QLabel(QString::fromUtf8(row.second)), 2 * r, 1);
     *row.secondBox = Box(this, row.secondName);
-    grid->addWidget(*row.secondBox, r, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Скорость ")), r, 4);
+    grid->addWidget(*row.secondBox, 2 * r + 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Скорость ")), 2 * r, 2);
     *row.speedBox = Box(this, row.speedName);
-    grid->addWidget(*row.speedBox, r, 5);
-    grid->addWidget(new QLabel(QString::fromUtf8(row.unit)), r, 6);
+    grid->addWidget(*row.speedBox, 2 * r + 1, 2);
+    grid->addWidget(new QLabel(QString::fromUtf8(row.unit)), 2 * r + 1, 3);
     ++r;
   }
+  grid->setVerticalSpacing(2);
   Button1 = new QPushButton(QStringLiteral("Ok"), this);
   Button1->setObjectName(QStringLiteral("Button1"));
-  grid->addWidget(Button1, r, 0, 1, 7, Qt::AlignHCenter);
+  grid->addWidget(Button1, 2 * r, 0, 1, 4, Qt::AlignHCenter);
   connect(Button1, &QPushButton::clicked, this, &TWorkForm::Button1Click);
 }
 

@@ -55,23 +55,24 @@ double Option(const TParsedArgs& a, const char* name, double current) {
   return v;
 }
 
+// "[a,b,...]" of a record's fields.
+std::string Row(std::initializer_list<int64_t> fields) {
+  std::string s = "[";
+  for (const int64_t v : fields) s += (s.size() > 1 ? "," : "") + std::to_string(v);
+  return s + "]";
+}
+
 std::string Json(const TAnalysis& an, const TBitmap& bmp) {
   std::string s = "{\"width\":" + std::to_string(bmp.Width()) + ",\"height\":" + std::to_string(bmp.Height()) +
                   ",\"bg\":" + std::to_string(an.PageBGColor) + ",\"regions\":[";
   for (int32_t i = 0; i < an.RegionList.Count(); ++i) {
     const TRegionRec& r = an.RegionList[i];
-    if (i) s += ',';
-    s += '[' + std::to_string(r.Left) + ',' + std::to_string(r.Top) + ',' + std::to_string(r.Right) + ',' +
-         std::to_string(r.Bottom) + ',' + std::to_string(r.CharWidth) + ',' + std::to_string(r.CharHeight) + ',' +
-         std::to_string(r.BackColor) + ']';
+    s += (i ? "," : "") + Row({r.Left, r.Top, r.Right, r.Bottom, r.CharWidth, r.CharHeight, r.BackColor});
   }
   s += "],\"areas\":[";
   for (int32_t i = 0; i < an.AreaList.Count(); ++i) {
     const TAreaRec& a = an.AreaList[i];
-    if (i) s += ',';
-    s += '[' + std::to_string(a.Left) + ',' + std::to_string(a.Top) + ',' + std::to_string(a.Right) + ',' +
-         std::to_string(a.Bottom) + ',' + std::to_string(a.CharWidth) + ',' + std::to_string(a.CharHeight) + ',' +
-         std::to_string(a.RegionCount) + ']';
+    s += (i ? "," : "") + Row({a.Left, a.Top, a.Right, a.Bottom, a.CharWidth, a.CharHeight, a.RegionCount});
   }
   return s + "]}\n";
 }
@@ -110,7 +111,7 @@ int CmdAnalyse(const TArgs& args) {
     FILE* summary = jsonToStdout ? stderr : stdout;
     std::fprintf(summary, "bg: %u\nRegScanCount: %d\nRegFoundCount: %d\nAreaScanCount: %d\nAreaFoundCount: %d\n",
                  an.PageBGColor, an.RegScanCount, an.RegFoundCount, an.AreaScanCount, an.AreaFoundCount);
-    std::fprintf(summary, "time: %s s\n", FormatGeneral(seconds).c_str());
+    std::fprintf(summary, "time: %s s\n", FloatToStrGeneral(seconds).c_str());
     if (json != a.values.end()) {
       const std::string text = Json(an, doc.Bitmap());
       if (jsonToStdout) {

@@ -25,12 +25,23 @@ void RenderRow(const TBitmap& bmp, int sy, const std::vector<int32_t>& xmap, boo
   const uint8_t* row = bmp.ScanLine(sy);
   switch (bmp.PixelFormat()) {
     case TPixelFormat::pf1bit:
-      if (identity && (sx0 & 7) == 0) {
+      if (identity) {
+        // 1:1: whole source bytes through the table, realigned when the
+        // first column is not on a byte boundary.
         const auto& ex = ByteExpansion();
-        const uint8_t* p = row + (sx0 >> 3);
+        const size_t rowBytes = bmp.RowBytes();
+        const int shift = sx0 & 7;
+        size_t i = size_t(sx0 >> 3);
         int x = 0;
-        for (; x + 8 <= dw; x += 8, ++p) std::memcpy(out + x, ex[*p].data(), 8 * sizeof(QRgb));
-        for (int i = 0; x < dw; ++x, ++i) out[x] = ex[*p][i];
+        for (; x + 8 <= dw; x += 8, ++i) {
+          uint8_t v = row[i];
+          if (shift) v = uint8_t((v << shift) | (i + 1 < rowBytes ? row[i + 1] >> (8 - shift) : 0));
+          std::memcpy(out + x, ex[v].data(), 8 * sizeof(QRgb));
+        }
+        for (; x < dw; ++x) {
+          const int32_t s = sx0 + x;
+          out[x] = (row[s >> 3] & (0x80 >> (s & 7))) ? kWhite : kBlack;
+        }
       } else {
         for (int x = 0; x < dw; ++x) {
           const int32_t s = xmap[x];
@@ -39,9 +50,14 @@ void RenderRow(const TBitmap& bmp, int sy, const std::vector<int32_t>& xmap, boo
       }
       break;
     case TPixelFormat::pf24bit:
-      for (int x = 0; x < dw; ++x) {
-        const uint8_t* p = row + 3 * size_t(xmap[x]);
-        out[x] = 0xFF000000u | (QRgb(p[2]) << 16) | (QRgb(p[1]) << 8) | p[0];
+      if (identity) {
+        const uint8_t* p = row + 3 * size_t(sx0);
+        for (int x = 0; x < dw; ++x, p += 3) out[x] = 0xFF000000u | (QRgb(p[2]) << 16) | (QRgb(p[1]) << 8) | p[0];
+      } else {
+        for (int x = 0; x < dw; ++x) {
+          const uint8_t* p = row + 3 * size_t(xmap[x]);
+          out[x] = 0xFF000000u | (QRgb(p[2]) << 16) | (QRgb(p[1]) << 8) | p[0];
+        }
       }
       break;
     case TPixelFormat::pfOther:

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "Pages.h"
+#include "Reference.h"
 #include "analysis/Analysis.h"
 
 using namespace pages;
@@ -145,150 +146,6 @@ TEST(AreaScan, WorkingListQueries) {
 
 // ---- agreement with the plain recursive reading of the rules ----
 
-namespace {
-
-// Area scanning as the rules read: every query scans the call's working
-// list, built afresh from the whole region list.
-struct TAreaReference {
-  TRegionList regions;
-  TAreaList areas;
-  TAnalysisOptions o;
-  TAnalysis scratch;  // for its median lists
-  int gv = 0;
-
-  using L = TAnalysis::TWorkList;
-  L List(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    L l;
-    for (const TRegionRec& r : regions.Items())
-      if (RecordOverlaps(r, x1, y1, x2, y2)) l.push_back(r);
-    return l;
-  }
-  static bool Occ(int32_t y, int32_t x1, int32_t x2, const L& l) { return TAnalysis::SeekYRegions(y, x1, x2, true, l); }
-  static bool OccX(int32_t x, int32_t y1, int32_t y2, const L& l) { return TAnalysis::SeekXRegions(x, y1, y2, true, l); }
-  static int32_t Count(int32_t y, int32_t x1, int32_t x2, const L& l) { return TAnalysis::GetAreaRegCount(y, x1, x2, l); }
-  int16_t Median(const L& l, bool heights) {
-    for (const TRegionRec& r : l) scratch.MedianList1.SortedAdd(heights ? r.Bottom - r.Top + 1 : r.Right - r.Left + 1);
-    const int16_t m = scratch.MedianList1.Median();
-    scratch.MedianList1.Clear();
-    return m;
-  }
-
-  void GV(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    ++gv;
-    const L l = List(x1, y1, x2, y2);
-    const int16_t mh = Median(l, true);
-    int32_t y = y1;
-    while (y <= y2 && !Occ(y, x1, x2, l)) ++y;
-    if (y > y2) return;
-    int32_t sectionTop = y, next = y;
-    for (;;) {
-      int32_t lineEnd = next;
-      while (lineEnd + 1 <= y2 && Occ(lineEnd + 1, x1, x2, l)) ++lineEnd;
-      next = lineEnd + 1;
-      while (next <= y2 && !Occ(next, x1, x2, l)) ++next;
-      if (next == y2 + 1) {
-        H(x1, sectionTop, x2, lineEnd);
-        return;
-      }
-      int32_t upper = lineEnd, c0 = Count(lineEnd, x1, x2, l);
-      for (int32_t k = lineEnd - 1; k > y1; --k) {
-        const int32_t c = Count(k, x1, x2, l);
-        if (c < c0) break;
-        if (c > c0) upper = k;
-        c0 = c;
-      }
-      int32_t lower = next;
-      c0 = Count(next, x1, x2, l);
-      for (int32_t k = next + 1; k < y2; ++k) {
-        const int32_t c = Count(k, x1, x2, l);
-        if (c < c0) break;
-        if (c > c0) lower = k;
-        c0 = c;
-      }
-      if (mh * o.SpGY > lower - upper + 1) continue;
-      H(x1, sectionTop, x2, lineEnd);
-      sectionTop = next;
-    }
-  }
-  void H(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    const L l = List(x1, y1, x2, y2);
-    const int16_t mw = Median(l, false);
-    bool whole = false;
-    int32_t x = x1;
-    while (x <= x2 && !OccX(x, y1, y2, l)) ++x;
-    if (x > x2) return;
-    int32_t colStart = x, pos = x;
-    for (;;) {
-      int32_t colEnd = pos;
-      while (colEnd + 1 <= x2 && OccX(colEnd + 1, y1, y2, l)) ++colEnd;
-      int32_t nxt = colEnd + 1;
-      while (nxt <= x2 && !OccX(nxt, y1, y2, l)) ++nxt;
-      if (colStart == x1 && colEnd == x2) whole = true;
-      if (nxt == x2 + 1) {
-        V(colStart, y1, colEnd, y2, whole);
-        return;
-      }
-      if (mw * o.SpX > nxt - colEnd + 1) {
-        pos = nxt;
-        continue;
-      }
-      V(colStart, y1, colEnd, y2, whole);
-      colStart = pos = nxt;
-    }
-  }
-  void V(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool whole) {
-    const L l = List(x1, y1, x2, y2);
-    int32_t top = y1;
-    while (top <= y2 && !Occ(top, x1, x2, l)) ++top;
-    if (top > y2) return;
-    int32_t lineEnd = top;
-    while (lineEnd + 1 <= y2 && Occ(lineEnd + 1, x1, x2, l)) ++lineEnd;
-    if (lineEnd < y2) {
-      TAnalysis::TDYm d = scratch.GetAreaDYm(x1, top, x2, lineEnd, l);
-      int32_t dY = d.medianBottom, dH = d.medianHeight;
-      if (dH > 0 && lineEnd <= dY + dH * o.SpY) {
-        bool merged = true;
-        while (merged) {
-          merged = false;
-          int32_t maxCount = 0, maxRow = lineEnd + 1, firstRow = lineEnd + 1;
-          bool seen = false;
-          for (int32_t y = lineEnd + 1; y < int32_t(dH * o.SpY) + dY && y <= y2; ++y) {
-            const int32_t c = Count(y, x1, x2, l);
-            if (c > 0 && !seen) firstRow = y, seen = true;
-            if (c > maxCount) maxCount = c, maxRow = y;
-          }
-          if (maxCount > 0) {
-            int32_t nextEnd = maxRow;
-            while (nextEnd + 1 <= y2 && Occ(nextEnd + 1, x1, x2, l)) ++nextEnd;
-            const TAnalysis::TDYm d2 = scratch.GetAreaDYm(x1, firstRow, x2, nextEnd, l);
-            if (nextEnd <= d2.medianBottom + d2.medianHeight * o.SpY) {
-              const int32_t t = int32_t(d2.medianHeight * o.SpChar);
-              if (d2.medianHeight - t <= dH && dH <= d2.medianHeight + t) {
-                dH = d2.medianHeight, dY = d2.medianBottom, lineEnd = nextEnd, merged = true;
-              }
-            }
-          }
-        }
-      }
-    }
-    if (lineEnd == y2 && top == y1 && whole) {
-      TSmallIntArray m1, m2;
-      const TAreaParams p = GetAreaParameters(regions, x1, y1, x2, y2, m1, m2);
-      SetAreaParameters(regions, x1, y1, x2, y2, p.medianWidth, p.medianHeight);
-      if (p.count == 0) return;
-      TAreaRec a;
-      a.Left = x1, a.Top = y1, a.Right = x2, a.Bottom = y2;
-      a.CharWidth = p.medianWidth, a.CharHeight = p.medianHeight, a.RegionCount = p.count;
-      areas.Add(a);
-      return;
-    }
-    GV(x1, top, x2, lineEnd);
-    if (lineEnd + 1 < y2) GV(x1, lineEnd + 1, x2, y2);
-  }
-};
-
-}  // namespace
-
 TEST(AreaScan, AgreesWithThePlainRecursiveReading) {
   std::mt19937 rng(99);
   auto r = [&](int32_t n) { return int32_t(rng() % uint32_t(n)); };
@@ -311,7 +168,7 @@ TEST(AreaScan, AgreesWithThePlainRecursiveReading) {
     }
     for (int k = r(8); k > 0; --k) p.Region(r(690), r(890), 1 + r(5), 1 + r(5));
 
-    TAreaReference ref;
+    reference::TAreaReference ref;
     ref.regions = p.an.RegionList;
     ref.o = p.an.Options;
     ref.GV(0, 0, p.w - 1, p.h - 1);

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "Pages.h"
+#include "Reference.h"
 #include "analysis/Analysis.h"
 
 using namespace pages;
@@ -142,171 +143,6 @@ TEST(ScanRegion, UnderlinedBoxIsStoredWholeByTheLineRescan) {
 
 namespace {
 
-// Region scanning as the rules read, one pixel at a time, recursive.
-struct TReference {
-  const TPixelAccess& pa;
-  uint32_t bg, pageBG;
-  std::vector<TRegionRec> out;
-  int scans = 0;
-
-  uint32_t Get(int32_t x, int32_t y) const { return pa.GetPoint(x, y); }
-  bool IsBG(int32_t x, int32_t y) const {
-    const uint32_t m = pa.CompareMask();
-    const uint32_t v = Get(x, y);
-    return m && (v == (bg & m) || v == (pageBG & m));
-  }
-  bool RowBlank(int32_t y, int32_t x1, int32_t x2) const {
-    for (int32_t x = x1; x <= x2; ++x)
-      if (!IsBG(x, y)) return false;
-    return true;
-  }
-  bool ColBlank(int32_t x, int32_t y1, int32_t y2, bool ext, int32_t lo, int32_t hi) const {
-    for (int32_t y = y1; y <= y2; ++y)
-      if (!(ext && lo < y && y < hi) && !IsBG(x, y)) return false;
-    return true;
-  }
-  void Put(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    TRegionRec r;
-    r.Left = x1, r.Top = y1, r.Right = x2, r.Bottom = y2;
-    r.CharWidth = x2 - x1 + 1, r.CharHeight = y2 - y1 + 1, r.BackColor = bg;
-    out.push_back(r);
-  }
-  void Scan(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool ext = false, int32_t lo = 0, int32_t hi = 0) {
-    ++scans;
-    int32_t top = y1;
-    for (;;) {
-      while (top <= y2 && ((ext && lo < top && top < hi) || RowBlank(top, x1, x2))) ++top;
-      if (top > y2) return;
-      int32_t bottom = top;
-      while (bottom <= y2 && !RowBlank(bottom, x1, x2)) ++bottom;
-      --bottom;
-      int32_t left = x1;
-      for (;;) {
-        while (left <= x2 && ColBlank(left, top, bottom - 1, ext, lo, hi)) ++left;
-        if (left > x2) break;
-        int32_t right = left;
-        while (right <= x2 && !ColBlank(right, top, bottom - 1, ext, lo, hi)) ++right;
-        --right;
-        if (left == x1 && top == y1 && right == x2 && bottom == y2) {
-          if (ext || Analis(x1, y1, x2, y2)) Put(x1, y1, x2, y2);
-        } else {
-          Scan(left, top, right, bottom, ext, lo, hi);
-        }
-        left = right + 1;
-      }
-      top = bottom + 1;
-    }
-  }
-  bool Analis(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    const int32_t W = x2 - x1 + 1, H = y2 - y1 + 1;
-    bool result = true;
-    if (W * H < 4) return false;
-    std::vector<std::pair<uint32_t, int>> t;
-    if (pa.depth == 1) {
-      t = {{0, 0}, {1, 0}};
-    } else {
-      for (int32_t y = y1; y <= y2; ++y)
-        for (int32_t x = x1; x <= x2; ++x) {
-          const uint32_t v = Get(x, y);
-          size_t i = 0;
-          while (i < t.size() && t[i].first != v) ++i;
-          if (i < t.size()) ++t[i].second;
-          else if (t.size() < 4) t.push_back({v, 1});
-          else {
-            size_t m = 0;
-            for (size_t j = 1; j < 4; ++j)
-              if (t[j].second < t[m].second) m = j;
-            t[m] = {v, 1};
-          }
-        }
-    }
-    auto largest = [&] {
-      size_t m = 0;
-      for (size_t j = 1; j < t.size(); ++j)
-        if (t[j].second > t[m].second) m = j;
-      return m;
-    };
-    if (!(t.size() == 4 && bg != pageBG)) {
-      uint32_t boxBG = bg;
-      if (bg == pageBG) {
-        int own = -1;
-        for (size_t j = 0; j < t.size(); ++j)
-          if (t[j].first == bg) own = int(j);
-        if (own < 0) boxBG = t[largest()].first;
-        else if (t.size() >= 3 && t[largest()].second > t[size_t(own)].second) boxBG = t[largest()].first;
-      }
-      auto light = [&](int32_t ax1, int32_t ay1, int32_t ax2, int32_t ay2) {
-        int n = 0;
-        for (int32_t y = ay1; y <= ay2; ++y)
-          for (int32_t x = ax1; x <= ax2; ++x) n += Get(x, y) == boxBG || Get(x, y) == pageBG;
-        return n;
-      };
-      auto rowL = [&](int32_t y) { return light(x1, y, x2, y); };
-      auto colL = [&](int32_t x) { return light(x, y1, x, y2); };
-      if (H > 32 && W > 8) {
-        const int32_t qh = H / 4, qw = W / 4;
-        int32_t edges[4];
-        bool found[4] = {false, false, false, false};
-        struct Side {
-          int32_t start, step, span;
-          bool rows;
-          int32_t count;
-        } sides[4] = {{y1, 1, W, true, qh}, {y2, -1, W, true, qh - 1}, {x1, 1, H, false, qw}, {x2, -1, H, false, qw - 1}};
-        for (int s = 0; s < 4; ++s) {
-          auto L = [&](int32_t p) { return sides[s].rows ? rowL(p) : colL(p); };
-          int32_t best = L(sides[s].start);
-          edges[s] = sides[s].start;
-          for (int32_t i = 1; i <= sides[s].count; ++i) {
-            const int32_t p = sides[s].start + sides[s].step * i, c = L(p);
-            if (c < best) {
-              best = c;
-              if (found[s]) break;
-            } else if (!found[s] && (sides[s].span - best) / (sides[s].span - c + 1) > 10) {
-              found[s] = true, edges[s] = p, best = c;
-            } else if (found[s] && c > best) {
-              edges[s] = p, best = c;
-            }
-          }
-        }
-        if (found[0] && found[1] && found[2] && found[3]) {
-          result = false;
-          const uint32_t saved = bg;
-          bg = boxBG;
-          Scan(edges[2], edges[0], edges[3], edges[1]);
-          bg = saved;
-        }
-      }
-      if (result && boxBG != bg && H > 8 && W > 8) {
-        result = false;
-        const uint32_t saved = bg;
-        bg = boxBG;
-        Scan(x1, y1, x2, y2);
-        bg = saved;
-      }
-      if (W / H > 5) {
-        int32_t best = rowL(y1), bestRow = y1, lineAbove = 0;
-        bool found = false;
-        for (int32_t y = y1 + 1; y <= y2; ++y) {
-          const int32_t c = rowL(y);
-          if (c > best) best = c, bestRow = y;
-          else if (!found && (W - c) / (W - best + 1) > 10) lineAbove = bestRow, bestRow = y, best = c, found = true;
-        }
-        if (found) {
-          result = false;
-          if (lineAbove - y1 + 1 > 5) {
-            const uint32_t saved = bg;
-            bg = boxBG;
-            Scan(x1, y1, x2, y2, true, lineAbove, bestRow);
-            bg = saved;
-          }
-        }
-      }
-    }
-    if (W / H > 15 || H / W > 15) result = false;
-    return result;
-  }
-};
-
 // A page of letters, frames, coloured blocks, underlines, rules and specks.
 TBitmap RandomPage(std::mt19937& rng, int depth) {
   const int32_t w = 160 + int32_t(rng() % 80), h = 120 + int32_t(rng() % 60);
@@ -374,7 +210,7 @@ TEST(ScanRegion, AgreesWithThePlainRecursiveReading) {
     TBitmap b = RandomPage(rng, depth);
     TAnalysis an;
     ScanRegions(an, b);
-    TReference ref{an.PixelAccess, an.PageBGColor, an.PageBGColor, {}, 0};
+    reference::TRegionReference ref{an.PixelAccess, an.PageBGColor, an.PageBGColor, {}, 0};
     ref.Scan(0, 0, b.Width() - 1, b.Height() - 1);
     ASSERT_EQ(an.RegScanCount, ref.scans) << "round " << round;
     ASSERT_EQ(an.RegionList.Count(), int32_t(ref.out.size())) << "round " << round;

@@ -18,7 +18,7 @@ struct TWorkRecorder : TAnalysisProgress {
   void ShowWindow() override { ++shown; }
   void SetCaption(const std::string& t) override { captions.push_back(t); }
   void SetCount(TWorkBox b, int64_t v) override { boxes[b] = std::to_string(v); }
-  void SetSpeed(TWorkBox b, double v) override { boxes[b] = FormatGeneral(v); }
+  void SetSpeed(TWorkBox b, double v) override { boxes[b] = FloatToStrGeneral(v); }
   void ResetBox(TWorkBox b) override { boxes[b] = "0"; }
   void SetWorkDone(bool d) override { done.push_back(d); }
   void ProcessMessages() override { ++pumps; }
@@ -76,8 +76,8 @@ TEST(AnalysisRun, EightBitPageFillsEveryRowAndTwentyFourBitSkipsColours) {
   EXPECT_EQ(an.AreaList[0].RegionCount, 24);
   // Speeds: the clock moves 5 at each reading. The last region is the 24th
   // (23 before it); region readings come one per region after PhaseStart.
-  EXPECT_EQ(w.boxes[TWorkBox::RegSpeed], FormatGeneral((23 * 100 + 100) / (24 * 5 + 1.0)));
-  EXPECT_EQ(w.boxes[TWorkBox::AreaSpeed], FormatGeneral(100 / (5 + 1.0)));
+  EXPECT_EQ(w.boxes[TWorkBox::RegSpeed], FloatToStrGeneral((23 * 100 + 100) / (24 * 5 + 1.0)));
+  EXPECT_EQ(w.boxes[TWorkBox::AreaSpeed], FloatToStrGeneral(100 / (5 + 1.0)));
 
   TBitmap c(100, 50, TPixelFormat::pf24bit);
   c.Fill(CreateRGB(255, 255, 255));
@@ -113,7 +113,7 @@ TEST(NumberFormat, GeneralFormatOfTheLocale) {
       {-0.25, ",", "-0,25"},   {1e20, ".", "1E20"},      {1.5e-7, ",", "1,5E-7"},
       {0.0001, ".", "0.0001"}, {123456789012345.0, ".", "123456789012345"},
   };
-  for (const Case& c : cases) EXPECT_EQ(FormatGeneral(c.v, c.dot), c.text) << c.v;
+  for (const Case& c : cases) EXPECT_EQ(FloatToStrGeneral(c.v, c.dot), c.text) << c.v;
   EXPECT_EQ(WorkCaptionTime(12.5, ","), "Время обработки: 12,5 сек.");
 }
 

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QFile>
 
 #include "AppEnvironment.h"
@@ -134,12 +135,13 @@ TEST(Shell, ExceptionsEscapingAHandlerAreShownAndTheProgramGoesOn) {
   EXPECT_TRUE(t.Main().BandShown(bnWork));
 }
 
-TEST(Shell, OpenSaysItIsNotAvailableYet) {
+TEST(Shell, OpenCancelledChangesNothing) {
   TTestForms t;
   t.Main().Action("OpenFileSpeedButton")->trigger();
-  ASSERT_EQ(t.platform.Messages.size(), 1u);
-  EXPECT_TRUE(t.platform.Messages[0].Text.contains("недоступно"));
+  EXPECT_TRUE(t.platform.Messages.empty());
+  ASSERT_EQ(t.platform.FileDialogs.size(), 1u);
   EXPECT_TRUE(t.Main().DocFileName.isEmpty());
+  EXPECT_EQ(t.Main().windowTitle(), "Pagorin");
 }
 
 TEST(Shell, AboutOptionsExitProgressAndCursor) {
@@ -208,6 +210,9 @@ TEST(OptionsDialog, ActivationFillsTheEditsInTheLocaleFormat) {
   EXPECT_EQ(d.SpVEdit->text(), "2,1");
   EXPECT_EQ(d.FontSizeEdit->text(), "14");
   EXPECT_EQ(d.PageControl->count(), 2);
+  Press(&d, Qt::Key_F1);
+  ASSERT_EQ(t.platform.HelpCalls.size(), 1u);
+  EXPECT_EQ(t.platform.HelpCalls[0].Context, 23);
   QLocale::setDefault(QLocale::c());
 }
 
@@ -315,4 +320,24 @@ TEST(HelpViewer, ShowsTheTopicFromTheBuiltInCopyWhenNoFileIsBeside) {
   const int contentsPos = viewer.Browser()->verticalScrollBar()->value();
   EXPECT_LT(contentsPos, 20);  // contents at the top
   EXPECT_GT(topicPos, contentsPos + 200);  // the last topic lies far below
+}
+
+TEST(Shell, ClosingTheMainWindowEndsTheProgramWithOtherWindowsOpen) {
+  TTestForms t;
+  InstallPlatform(nullptr);  // the real help viewer, a window of its own
+  t.Main().show();
+  bool forced = false;
+  QTimer::singleShot(0, [&] {
+    t.Main().AboutMenuClick();
+    t.Main().TextOptionsClick();
+    t.Main().HelpClick();
+    t.Main().ExitMenuClick();
+  });
+  QTimer::singleShot(5000, [&] {
+    forced = true;
+    QCoreApplication::quit();
+  });
+  QCoreApplication::exec();
+  EXPECT_FALSE(forced);
+  InstallPlatform(&t.platform);
 }

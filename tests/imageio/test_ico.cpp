@@ -30,6 +30,9 @@ TEST(IcoRead, EntriesAgreeWithImageMagick) {
   magick::Convert(Quote(src) + " -resize 16x16 -colors 16 -type palette " + Quote(pal));
   magick::Convert(Quote(src) + " -alpha off -define icon:auto-resize=32,16 " + Quote(sizes));
   magick::Convert(Quote(src) + " -resize 16x16 -alpha off " + Quote(cur));
+  const std::string mono = (dir / "mono.ico").string();
+  magick::Convert("-size 16x16 xc:white -fill red -draw 'rectangle 3,3 9,12' -type palette -colors 2 -alpha off " +
+                  Quote(mono));
   const struct {
     const char* what;
     std::string file, oracle;
@@ -37,6 +40,7 @@ TEST(IcoRead, EntriesAgreeWithImageMagick) {
     bool cursor;
   } cases[] = {
       {"16 colours", pal, pal, 16, false},
+      {"1 bit", mono, mono, 16, false},
       {"the 32 entry of two", sizes, sizes + "[0]", 32, false},
       {"the 16 entry of two", sizes, sizes + "[1]", 16, false},
       {"a cursor", cur, cur, 16, true},

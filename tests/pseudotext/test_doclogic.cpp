@@ -90,6 +90,7 @@ TEST(DocumentNames, CaptionAndKeysFile) {
   EXPECT_EQ(KeysFileName("scan/Page1.TIF"), "scan/Page1_keys.bmp");
   EXPECT_EQ(KeysFileName("x.tif"), "x_keys.bmp");
   EXPECT_EQ(KeysFileName("ab"), "_keys.bmp");
+  EXPECT_EQ(KeysFileName("скан/лист.тиф"), "скан/лист_keys.bmp");
 }
 
 TEST(ColourDepth, ListAndNoOpRule) {

@@ -175,3 +175,19 @@ TEST(ViewLayout, MouseInteractTable) {
     EXPECT_EQ(ResolveMouseInteract(c.current, c.requested), c.stored)
         << int(c.current) << " -> " << int(c.requested);
 }
+
+TEST(ViewLayout, HugeZoomStaysInsideThirtyTwoBits) {
+  TViewLayout l = Borderless(2560, 3300, 800, 600, 2000000000, false);
+  EXPECT_EQ(l.ZoomedWidth, INT32_MAX);
+  EXPECT_EQ(l.ZoomedHeight, INT32_MAX);
+  int mx, my;
+  l.GetMaxViewXY(mx, my);
+  EXPECT_EQ(mx, INT32_MAX - l.ClientWidth());
+  l.ViewX = mx;
+  l.Update();
+  EXPECT_GE(l.HorzBar.Max, l.HorzBar.PageSize);
+  const TViewRect s = l.SourceRect();
+  EXPECT_GE(s.Left, 0);
+  EXPECT_LE(s.Right, 2560);
+  EXPECT_GE(l.XScr2Bmp(0), 0);
+}

@@ -12,7 +12,12 @@ std::string FileNamePart(const std::string& path) {
 std::string DocCaption(const std::string& docFileName) { return "Pagorin:  " + FileNamePart(docFileName); }
 
 std::string KeysFileName(const std::string& docFileName) {
-  const size_t keep = docFileName.size() >= 4 ? docFileName.size() - 4 : 0;
+  // Four characters, not bytes: names are UTF-8.
+  size_t keep = docFileName.size();
+  for (int dropped = 0; dropped < 4 && keep > 0; ++dropped) {
+    --keep;
+    while (keep > 0 && (uint8_t(docFileName[keep]) & 0xC0) == 0x80) --keep;
+  }
   return docFileName.substr(0, keep) + "_keys.bmp";
 }
 

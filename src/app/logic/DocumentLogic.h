@@ -14,8 +14,8 @@ std::string FileNamePart(const std::string& path);
 // "Pagorin:  " followed by the file-name part of the document name.
 std::string DocCaption(const std::string& docFileName);
 
-// The document name less its last four characters, then "_keys.bmp":
-// page.tif has the keys image page_keys.bmp.
+// The document name (UTF-8) less its last four characters, then
+// "_keys.bmp": page.tif has the keys image page_keys.bmp.
 std::string KeysFileName(const std::string& docFileName);
 
 // The colour-depth list of the "Документ" tool bar and its submenu.
