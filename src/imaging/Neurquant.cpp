@@ -58,12 +58,11 @@ NQ_INLINE void Store(int32_t* p, const V& v) {
 }
 template <class V>
 NQ_INLINE V Abs(const V& x) {
-  const V s = x >> 31;
-  return (x ^ s) - s;
+  return x < 0 ? -x : x;
 }
 template <class V>
 NQ_INLINE V Select(const V& mask, const V& a, const V& b) {
-  return (a & mask) | (b & ~mask);
+  return mask ? a : b;
 }
 
 // The network while learning, one array per colour value, so the contest
