@@ -250,7 +250,7 @@ void LearnSamples(TNeurQuantizer& q, TLearnNet& net, int64_t samplepixels, int64
       LearnLoop<8>(q, net, samplepixels, delta, step);
     }
   };
-  if (__builtin_cpu_supports("avx2")) return Wide::Run(q, net, samplepixels, delta, step);
+  if (!q.baseVectors && __builtin_cpu_supports("avx2")) return Wide::Run(q, net, samplepixels, delta, step);
 #endif
   LearnLoop<4>(q, net, samplepixels, delta, step);
 }

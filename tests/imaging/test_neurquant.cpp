@@ -300,10 +300,10 @@ TNeurQuantizer Learner(const TBitmap& img, int32_t netsize) {
 }
 }  // namespace
 
-// Learning agrees with the plain loop neuron for neuron: from the start it
-// always has (sizes that fill no whole vector, too), and from states beyond
-// the ranges the narrow vectors rely on: a large frequency, biases that wrap,
-// colour values outside the cube.
+// Learning agrees with the plain loop neuron for neuron, in wide and in
+// base vectors: from the start it always has (sizes that fill no whole
+// vector, too), and from unusual states: a large frequency, biases that
+// wrap, colour values outside the cube.
 TEST(NeurQuant, LearningAgreesWithThePlainLoop) {
   const TBitmap photo = imgtest::Photo24(150, 100, 9);
   std::vector<TNeurQuantizer> starts;
@@ -318,11 +318,16 @@ TEST(NeurQuant, LearningAgreesWithThePlainLoop) {
   outside.network[5] = {5000, -300, 4095, 0};
   starts.push_back(outside);
   for (const auto& start : starts) {
-    TNeurQuantizer fast = start, plain = start;
-    NQ_Learn(fast);
+    TNeurQuantizer plain = start;
     PlainLearn(plain);
-    EXPECT_EQ(fast.network, plain.network) << start.netsize << " neurons";
-    EXPECT_EQ(fast.freq, plain.freq) << start.netsize << " neurons";
-    EXPECT_EQ(fast.bias, plain.bias) << start.netsize << " neurons";
+    for (bool base : {false, true}) {
+      TNeurQuantizer fast = start;
+      fast.baseVectors = base;
+      NQ_Learn(fast);
+      const char* lanes = base ? " neurons, base vectors" : " neurons";
+      EXPECT_EQ(fast.network, plain.network) << start.netsize << lanes;
+      EXPECT_EQ(fast.freq, plain.freq) << start.netsize << lanes;
+      EXPECT_EQ(fast.bias, plain.bias) << start.netsize << lanes;
+    }
   }
 }
