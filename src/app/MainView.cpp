@@ -25,16 +25,18 @@ int32_t FitHeightZoom(TMainForm& f) {
   return doclogic::FitHeightZoom(f.ViewImage->Layout().ClientHeight(), Page(f).Height());
 }
 
-// A zoom chosen by the user: shown in the zoom box, kept as the factor of
-// the custom mode, applied.
-void ApplyCustomZoom(TMainForm& f, int32_t n) {
-  n = Clamped(f, n);
-  f.WorkText = QString::fromStdString(doclogic::ZoomText(n));
+// A zoom chosen by the user: shown in the zoom box (as `shown`, or as the
+// zoom itself when it had to be brought down), kept as the factor of the
+// custom mode, applied.
+void ApplyCustomZoom(TMainForm& f, int32_t n, const QString& shown) {
+  const int32_t z = Clamped(f, n);
+  f.WorkText = z == n ? shown : QString::fromStdString(doclogic::ZoomText(z));
   f.ZoomComboBox->setEditText(f.WorkText);
-  f.ZoomFactor = n * 0.01;
+  f.ZoomFactor = z * 0.01;
   f.ViewMode = vmCustomZoom;
-  f.ViewImage->SetZoom(n);
+  f.ViewImage->SetZoom(z);
 }
+void ApplyCustomZoom(TMainForm& f, int32_t n) { ApplyCustomZoom(f, n, QString::fromStdString(doclogic::ZoomText(n))); }
 
 int32_t ReadZoomBox(TMainForm& f) {
   const doclogic::TZoomBoxValue v = doclogic::ReadZoomBox(f.ZoomComboBox->currentText().toStdString());
@@ -89,7 +91,8 @@ void TMainForm::ZoomOutSpeedButtonClick() {
 
 void TMainForm::ZoomComboBoxChange() {
   if (ZoomTyping == 1) return;
-  ApplyCustomZoom(*this, ReadZoomBox(*this));
+  const int32_t n = ReadZoomBox(*this);
+  ApplyCustomZoom(*this, n, WorkText);  // typed 150 becomes 150%
 }
 
 void TMainForm::ZoomComboBoxKeyDown(int key) {
