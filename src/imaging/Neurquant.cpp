@@ -58,12 +58,11 @@ NQ_INLINE void Store(int32_t* p, const V& v) {
 }
 template <class V>
 NQ_INLINE V Abs(const V& x) {
-  const V s = x >> 31;
-  return (x ^ s) - s;
+  return x < 0 ? -x : x;
 }
 template <class V>
 NQ_INLINE V Select(const V& mask, const V& a, const V& b) {
-  return (a & mask) | (b & ~mask);
+  return mask ? a : b;
 }
 
 // The network while learning, one array per colour value, so the contest
@@ -251,7 +250,7 @@ void LearnSamples(TNeurQuantizer& q, TLearnNet& net, int64_t samplepixels, int64
       LearnLoop<8>(q, net, samplepixels, delta, step);
     }
   };
-  if (__builtin_cpu_supports("avx2")) return Wide::Run(q, net, samplepixels, delta, step);
+  if (!q.baseVectors && __builtin_cpu_supports("avx2")) return Wide::Run(q, net, samplepixels, delta, step);
 #endif
   LearnLoop<4>(q, net, samplepixels, delta, step);
 }

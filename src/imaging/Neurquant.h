@@ -24,6 +24,9 @@ struct TNeurQuantizer {
   const TBitmap* source = nullptr;
   int64_t lengthcount = 0;
   int32_t samplefac = 1;
+  // Learn with the base instruction set's vectors even where the processor
+  // has wider ones (the numbers are the same; tests compare the two).
+  bool baseVectors = false;
   // Per neuron: blue, green, red, then its index before the sort by green.
   std::vector<std::array<int32_t, 4>> network;
   std::vector<int32_t> bias;

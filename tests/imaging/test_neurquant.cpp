@@ -233,3 +233,101 @@ TEST(NeurQuant, IndexMapAgreesWithTheSearch) {
     for (int i = 0; i < 50000 && same; ++i) same = check(int32_t(rng() & 255), int32_t(rng() & 255), int32_t(rng() & 255));
   }
 }
+
+namespace {
+// The learning loop written plainly, one neuron at a time, as an oracle for
+// the vector forms.
+void PlainLearn(TNeurQuantizer& q) {
+  const auto wrap = [](int64_t v) { return int32_t(uint32_t(uint64_t(v))); };
+  const TBitmap& img = *q.source;
+  const int64_t pixels = int64_t(img.Width()) * img.Height();
+  const int64_t samples = q.lengthcount / (3 * int64_t(q.samplefac));
+  const int64_t delta = std::max<int64_t>(1, samples / 100);
+  const int64_t step = q.lengthcount % 499 ? 499 : q.lengthcount % 491 ? 491 : q.lengthcount % 487 ? 487 : 503;
+  int32_t alpha = 1024, radius = q.initradius;
+  std::vector<int32_t> radpower(size_t(std::max(q.initrad, 1)));
+  int32_t rad = 0;
+  const auto schedule = [&] {
+    rad = radius >= 128 ? radius / 64 : 0;
+    for (int32_t j = 0; j < rad; ++j)
+      radpower[size_t(j)] = int32_t(alpha * ((int64_t(rad) * rad - j * j) * 256 / (int64_t(rad) * rad)));
+  };
+  schedule();
+  const auto move = [](int32_t& n, int32_t a, int32_t t, int32_t scale) { n -= a * (n - t) / scale; };
+  int64_t p = 0;
+  for (int64_t i = 1; i <= samples; ++i) {
+    const TRGB c = img.GetRGB(int32_t(p % img.Width()), int32_t(p / img.Width()));
+    const int32_t t[3] = {c.b << 4, c.g << 4, c.r << 4};
+    int32_t bestd = INT32_MAX, bestbd = INT32_MAX, bestpos = -1, winner = -1;
+    for (int32_t k = 0; k < q.netsize; ++k) {
+      auto& n = q.network[size_t(k)];
+      const int32_t d = std::abs(n[0] - t[0]) + std::abs(n[1] - t[1]) + std::abs(n[2] - t[2]);
+      if (d < bestd) bestd = d, bestpos = k;
+      const int32_t bd = d - (q.bias[size_t(k)] >> 12);
+      if (bd < bestbd) bestbd = bd, winner = k;
+      const int32_t betafreq = q.freq[size_t(k)] >> 10;
+      q.freq[size_t(k)] -= betafreq;
+      q.bias[size_t(k)] = wrap(int64_t(q.bias[size_t(k)]) + (int64_t(betafreq) << 10));
+    }
+    q.freq[size_t(bestpos)] = wrap(int64_t(q.freq[size_t(bestpos)]) + 64);
+    q.bias[size_t(bestpos)] = wrap(int64_t(q.bias[size_t(bestpos)]) - 65536);
+    for (int k = 0; k < 3; ++k) move(q.network[size_t(winner)][size_t(k)], alpha, t[k], 1024);
+    for (int32_t m = 1; m < rad; ++m)
+      for (int32_t j : {winner + m, winner - m})
+        if (j >= 0 && j < q.netsize)
+          for (int k = 0; k < 3; ++k) move(q.network[size_t(j)][size_t(k)], radpower[size_t(m)], t[k], 262144);
+    p = (p + step) % pixels;
+    if (i % delta == 0) {
+      alpha -= alpha / q.alphadec;
+      radius -= radius / 30;
+      schedule();
+    }
+  }
+}
+
+TNeurQuantizer Learner(const TBitmap& img, int32_t netsize) {
+  TNeurQuantizer q;
+  q.netsize = netsize;
+  q.maxnetpos = netsize - 1;
+  q.initrad = netsize / 8;
+  q.initradius = q.initrad * 64;
+  q.source = &img;
+  q.lengthcount = int64_t(img.Width()) * img.Height() * 3;
+  q.samplefac = NQ_SampleFactor(int64_t(img.Width()) * img.Height(), -1);
+  q.alphadec = 30 + (q.samplefac - 1) / 3;
+  NQ_InitNet(q);
+  return q;
+}
+}  // namespace
+
+// Learning agrees with the plain loop neuron for neuron, in wide and in
+// base vectors: from the start it always has (sizes that fill no whole
+// vector, too), and from unusual states: a large frequency, biases that
+// wrap, colour values outside the cube.
+TEST(NeurQuant, LearningAgreesWithThePlainLoop) {
+  const TBitmap photo = imgtest::Photo24(150, 100, 9);
+  std::vector<TNeurQuantizer> starts;
+  for (int32_t n : {256, 37, 2, 1}) starts.push_back(Learner(photo, n));
+  TNeurQuantizer busy = Learner(photo, 40);
+  busy.freq[3] = 200000;
+  starts.push_back(busy);
+  TNeurQuantizer wrapping = Learner(photo, 40);
+  for (size_t i = 0; i < wrapping.bias.size(); ++i) wrapping.bias[i] = INT32_MAX - int32_t(i) * 977;
+  starts.push_back(wrapping);
+  TNeurQuantizer outside = Learner(photo, 24);
+  outside.network[5] = {5000, -300, 4095, 0};
+  starts.push_back(outside);
+  for (const auto& start : starts) {
+    TNeurQuantizer plain = start;
+    PlainLearn(plain);
+    for (bool base : {false, true}) {
+      TNeurQuantizer fast = start;
+      fast.baseVectors = base;
+      NQ_Learn(fast);
+      const char* lanes = base ? " neurons, base vectors" : " neurons";
+      EXPECT_EQ(fast.network, plain.network) << start.netsize << lanes;
+      EXPECT_EQ(fast.freq, plain.freq) << start.netsize << lanes;
+      EXPECT_EQ(fast.bias, plain.bias) << start.netsize << lanes;
+    }
+  }
+}
