@@ -15,6 +15,9 @@
 // view does), against drawImage from a whole converted page; and, when the
 // fixture page is there, the pan and zoom steps on it.
 //
+// As a control, the same measurement runs the peer against a second peer
+// drawing its own copy of the image: its spread is the noise of the run.
+//
 // The last line is the worst repaint ratio of the six, ours / peer.
 #include <QApplication>
 #include <QPainter>
@@ -225,14 +228,15 @@ void FixturePageSteps() {
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  double worst = 0;
+  double worst = 0, controlLow = 1e9, controlHigh = 0;
   for (TPixelFormat fmt : {TPixelFormat::pf1bit, TPixelFormat::pf24bit}) {
     QWidget window;
     window.resize(kViewW, kViewH);
     TImageBox box(&window);
     SetUpBox(box);
-    TPlainImageWidget peer(&window);
+    TPlainImageWidget peer(&window), twin(&window);
     peer.setGeometry(0, 0, kViewW, kViewH);
+    twin.setGeometry(0, 0, kViewW, kViewH);
     window.show();
     QApplication::processEvents();
     FillPage(*box.GetFBitmap(), fmt);
@@ -254,7 +258,14 @@ int main(int argc, char** argv) {
 
       const QRect page(l.OffsetX, l.OffsetY, l.DrawnWidth, l.DrawnHeight);
       const int builds = box.CacheBuilds();
+      twin.image = peer.image.copy();
+      twin.at = peer.at;
+      twin.CopyBars(box);
       const TPair repaint = Interleaved(box, [&] { box.repaint(page); }, peer, [&] { peer.repaint(page); });
+      const TPair control = Interleaved(twin, [&] { twin.repaint(page); }, peer, [&] { peer.repaint(page); });
+      twin.image = QImage();
+      controlLow = std::min(controlLow, control.Ratio());
+      controlHigh = std::max(controlHigh, control.Ratio());
       const TPair whole = Interleaved(box, [&] { box.repaint(); }, peer, [&] { peer.repaint(); });
       if (box.CacheBuilds() != builds) std::printf("(cache rebuilt %d times)\n", box.CacheBuilds() - builds);
       worst = std::max(worst, repaint.Ratio());
@@ -288,13 +299,14 @@ int main(int argc, char** argv) {
       if (scrolls)
         std::snprintf(pan, sizeof pan, "pan step %6.1f us (drawImage from page %6.1f us, ratio %.2f)", panUs,
                       peerPanUs, panUs / peerPanUs);
-      std::printf("%-6s %-5s repaint: ours %6.1f us, drawImage %6.1f us, ratio %.3f | whole window: %6.1f / %6.1f us"
-                  " | %s | zoom step %6.1f us\n",
+      std::printf("%-6s %-5s repaint: ours %6.1f us, drawImage %6.1f us, ratio %.3f (control %.3f) | whole window:"
+                  " %6.1f / %6.1f us | %s | zoom step %6.1f us\n",
                   fmt == TPixelFormat::pf1bit ? "1-bit" : "24-bit", z.name, repaint.ours, repaint.peer,
-                  repaint.Ratio(), whole.ours, whole.peer, pan, zoomUs);
+                  repaint.Ratio(), control.Ratio(), whole.ours, whole.peer, pan, zoomUs);
     }
   }
   FixturePageSteps();
-  std::printf("repaint ratio (ours / plain drawImage), worst of six: %.3f\n", worst);
+  std::printf("repaint ratio (ours / plain drawImage), worst of six: %.3f (control, drawImage / drawImage: %.3f-%.3f)\n",
+              worst, controlLow, controlHigh);
   return 0;
 }

@@ -25,6 +25,8 @@ const std::array<std::array<QRgb, 8>, 256>& ByteExpansion() {
 struct TColumnMap {
   std::vector<int32_t> offset;
   std::vector<uint8_t> shift;
+  // 24-bit: columns [0, wide) may read four bytes, the fourth still in the row.
+  int wide = 0;
 };
 
 // Three bytes blue, green, red are the low three bytes of an RGB32 pixel.
@@ -47,16 +49,20 @@ void ExpandBGR(const uint8_t* p, int n, QRgb* out) {
 }
 
 // 1:1 1-bit row: whole source bytes through the table, realigned when the
-// first column is not on a byte boundary.
-void ExpandBits(const uint8_t* row, size_t rowBytes, int sx0, int n, QRgb* out) {
+// first column is not on a byte boundary. Eight whole pixels from column
+// sx0 + x on lie in bytes i and i + 1 of the row, so both may be read.
+void ExpandBits(const uint8_t* row, int sx0, int n, QRgb* out) {
   const auto& ex = ByteExpansion();
   const int shift = sx0 & 7;
-  size_t i = size_t(sx0 >> 3);
+  const uint8_t* p = row + (sx0 >> 3);
   int x = 0;
-  for (; x + 8 <= n; x += 8, ++i) {
-    uint8_t v = row[i];
-    if (shift) v = uint8_t((v << shift) | (i + 1 < rowBytes ? row[i + 1] >> (8 - shift) : 0));
-    std::memcpy(out + x, ex[v].data(), 8 * sizeof(QRgb));
+  if (shift == 0) {
+    for (; x + 8 <= n; x += 8, ++p) std::memcpy(out + x, ex[*p].data(), 8 * sizeof(QRgb));
+  } else {
+    for (; x + 8 <= n; x += 8, ++p) {
+      const uint8_t v = uint8_t((p[0] << shift) | (p[1] >> (8 - shift)));
+      std::memcpy(out + x, ex[v].data(), 8 * sizeof(QRgb));
+    }
   }
   for (; x < n; ++x) {
     const int32_t s = sx0 + x;
@@ -71,7 +77,7 @@ void RenderRow(const TBitmap& bmp, int sy, const TColumnMap& map, bool identity,
   switch (bmp.PixelFormat()) {
     case TPixelFormat::pf1bit:
       if (identity) {
-        ExpandBits(row, bmp.RowBytes(), sx0, dw, out);
+        ExpandBits(row, sx0, dw, out);
       } else {
         const uint8_t* sh = map.shift.data();
         // Set bit: white; clear: black, without a branch per pixel.
@@ -82,7 +88,13 @@ void RenderRow(const TBitmap& bmp, int sy, const TColumnMap& map, bool identity,
       if (identity) {
         ExpandBGR(row + 3 * size_t(sx0), dw, out);
       } else {
-        for (int x = 0; x < dw; ++x) {
+        int x = 0;
+        for (; x < map.wide; ++x) {
+          uint32_t v;  // the fourth byte is overwritten by the opaque alpha
+          std::memcpy(&v, row + off[x], 4);
+          out[x] = 0xFF000000u | v;
+        }
+        for (; x < dw; ++x) {
           const uint8_t* p = row + off[x];
           out[x] = Opaque(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16));
         }
@@ -119,7 +131,10 @@ void RenderStretched(const TBitmap& bmp, const TViewRect& src, int dw, int dh, Q
         map.offset[x] = s >> 3;
         map.shift[x] = uint8_t(7 - (s & 7));
         break;
-      case TPixelFormat::pf24bit: map.offset[x] = 3 * s; break;
+      case TPixelFormat::pf24bit:
+        map.offset[x] = 3 * s;
+        if (size_t(3 * s) + 4 <= bmp.RowBytes()) map.wide = x + 1;  // offsets only grow
+        break;
       case TPixelFormat::pfOther: map.offset[x] = s; break;
     }
   }
