@@ -129,6 +129,11 @@ int main() {
 
   std::printf("%-44s %10s %10s %8s\n", "operation", "ours ms", "peer ms", "ratio");
   for (const auto& r : rows) std::printf("%-44s %10.2f %10.2f %8.2f\n", r.what.c_str(), r.ours, r.peer, r.ours / r.peer);
+  // The two halves of the reduction: learning the palette, then mapping.
+  std::vector<TRGB> palette(256);
+  const double learn = MedianMs(qruns, [&] { TNeurQuantizerPtr q(NQ_CreateNeurQuantizer(a4, palette.data(), 0, 256, -1)); });
+  std::printf("%-44s %10.2f %10s %8s\n", "  of which NeuQuant learning, 256 neurons", learn, "-", "-");
+  std::printf("%-44s %10.2f %10s %8s\n", "  of which mapping every pixel", ours256 - learn, "-", "-");
   for (int64_t n : {int64_t(65536), int64_t(1) << 24, int64_t(1) << 32}) {
     const double ms = MedianMs(qruns, [&] { _ConvertTo(work, n, nullptr, {}); }, fresh);
     std::printf("%-44s %10.2f %10s %8s\n", ("ConvertTo " + std::to_string(n) + ", 24-bit A4").c_str(), ms, "-", "-");

@@ -10,7 +10,6 @@
 #include "Dialogs.h"
 #include "MainUnit.h"
 #include "PagorinApplication.h"
-#include "app/logic/DocumentIO.h"
 #include "options.h"
 #include "view/Imagebox.h"
 #include "workpane.h"
@@ -125,6 +124,26 @@ class TRunInputGuard : public QObject {
   QWidget* main_;
 };
 
+// The page's pixels as they were; put back by Restore, or when a step fails.
+class TPageSnapshot {
+ public:
+  explicit TPageSnapshot(TImageBox& view) : view_(view), before_(*view.GetFBitmap()) {}
+  ~TPageSnapshot() { Restore(); }
+  void Restore() {
+    if (done_) return;
+    done_ = true;
+    TBitmap& page = *view_.GetFBitmap();
+    page.Swap(before_);
+    page.Touch();
+    view_.Update();
+  }
+
+ private:
+  TImageBox& view_;
+  TBitmap before_;
+  bool done_ = false;
+};
+
 // The cursor comes back even when a step fails.
 struct THourglass {
   TMainForm& f;
@@ -167,6 +186,13 @@ void TMainForm::TextImageMenuClick() {
   Highlight();
   const TClockReading runStart = ClockReading();
 
+  // The colour phase may merge colours in the pixels. The page comes back
+  // as it was before the run, not as its file holds it: re-reading the
+  // file would drop a turn or a filter not saved yet (and, after Save As,
+  // show another file) under lists found on the changed page.
+  TBitmap& page = *ViewImage->GetFBitmap();
+  TPageSnapshot snapshot(*ViewImage);
+
   // Steps 2 to 10: the engine, reporting to the progress window.
   TWorkFormProgress progress(*WorkForm);
   struct TDetach {
@@ -174,18 +200,15 @@ void TMainForm::TextImageMenuClick() {
     ~TDetach() { a.SetProgress(nullptr); }
   } detach{Analysis};
   Analysis.SetProgress(&progress);
-  Analysis.Run(*ViewImage->GetFBitmap());
+  Analysis.Run(page);
   progress.Pump();
 
   // The lists go beside the document only when it has no unsaved changes;
   // otherwise the next save writes them.
   if (!Action("SaveFileSpeedButton")->isEnabled()) Analysis.SaveListsToFile(LocalName(DocFileName));
 
-  // The colour phase changed the pixels: the page comes back from its file.
   MainProgressBar->setValue(0);
-  doclogic::LoadDocumentImage(ViewImage->IO(), LocalName(FileOpenDialog->FileName));
-  MainProgressBar->setValue(0);
-  ViewImage->Update();
+  snapshot.Restore();
 
   if (AreaList.Count() > 0) TextModeOn();
 

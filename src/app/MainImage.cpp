@@ -76,7 +76,8 @@ void TMainForm::Bit32PerPixelMenuClick() { DepthMenuItem(*this, 5); }
 
 void TMainForm::PrintMenuClick() {
   QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(windowTitle());
+  // The job takes the document's file name: a print to file is offered as page.pdf.
+  printer.setDocName(QString::fromStdString(doclogic::FileNamePart(DocFileName.toStdString())));
   if (!PrintDialog->Execute(this, printer)) return;
   const TBitmap& page = ViewImage->Bitmap();
   const doclogic::TPrintPlacement at = doclogic::PrintPlacement(page.Width(), page.Height(), printer.width(), printer.height());

@@ -365,6 +365,8 @@ void TMainForm::CreateBands() {
   ZoomComboBox->setObjectName(QStringLiteral("ZoomComboBox"));
   ZoomComboBox->setEditable(true);
   ZoomComboBox->setInsertPolicy(QComboBox::NoInsert);
+  // A typed number stays as typed: no completion to a list entry ("20" is not "200%").
+  ZoomComboBox->setCompleter(nullptr);
   ZoomComboBox->setFixedWidth(63);
   ZoomComboBox->setToolTip(QStringLiteral("Масштаб"));
   ZoomComboBox->addItems({"800%", "400%", "200%", "100%", "75%", "50%", "25%"});
@@ -376,6 +378,9 @@ void TMainForm::CreateBands() {
   connect(ZoomComboBox->lineEdit(), &QLineEdit::textEdited, this,
           [this] { RunGuarded([this] { ZoomComboBoxChange(); }); });
   connect(ZoomComboBox, &QComboBox::activated, this, [this] { RunGuarded([this] { ZoomComboBoxChange(); }); });
+  // Keys reach the box itself (its edit hands focus to it); the edit is
+  // watched too for keys sent to it directly.
+  ZoomComboBox->installEventFilter(this);
   ZoomComboBox->lineEdit()->installEventFilter(this);
 
   BPPComboBox = new QComboBox(WorkToolBar);
@@ -641,7 +646,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
       ShowHelpContext(ctx ? ctx : kMainHelpContext);
       return true;
     }
-    if (ZoomComboBox && watched == ZoomComboBox->lineEdit()) {
+    if (ZoomComboBox && (watched == ZoomComboBox || watched == ZoomComboBox->lineEdit())) {
       RunGuarded([&] { ZoomComboBoxKeyDown(ke->key()); });
     }
   }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "imageio/DocSave.h"
 #include "imageio/Imageboxio.h"
 #include "imaging/ImageHost.h"
 
@@ -141,6 +142,7 @@ void SaveSamplePage(const std::string& fileName) {
   TImageBoxIO io;
   io.SetAttachedImageBox(&host);
   TIOParamsVals& p = io.Params();
+  InstallLZWCoders(p);
   p.BitsPerSample = 1;
   p.SamplesPerPixel = 1;
   p.DpiX = p.DpiY = kDpi;

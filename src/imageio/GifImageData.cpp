@@ -18,29 +18,12 @@ void IndicesFrom1bit(const TBitmap& src, std::vector<uint8_t>& idx) {
 
 void IndicesFromQuantizer(const TBitmap& src, const TNeurQuantizer* q, std::vector<uint8_t>& idx) {
   const size_t w = size_t(src.Width());
-  // A page has far fewer distinct colours than pixels: each colour is looked
-  // up once (entries hold index + 1, 0 for not yet known).
-  const bool memo = uint64_t(src.Width()) * uint64_t(src.Height()) >= (uint64_t(1) << 18);
-  std::vector<uint16_t> known(memo ? size_t(1) << 24 : 0);
-  int32_t lastColour = -1;
-  uint8_t lastIndex = 0;
+  // Same answers as NQ_FindIndex, cached per cell of the colour cube.
+  TNeurIndexMap map(*q);
   for (int32_t y = 0; y < src.Height(); ++y) {
     const TRGB* row = reinterpret_cast<const TRGB*>(src.ScanLine(y));
     uint8_t* out = idx.data() + size_t(y) * w;
-    for (size_t x = 0; x < w; ++x) {
-      const int32_t c = PackRGB(row[x]);
-      if (c != lastColour) {
-        lastColour = c;
-        if (memo) {
-          uint16_t& k = known[size_t(c)];
-          if (k == 0) k = uint16_t(NQ_FindIndex(q, c) + 1);
-          lastIndex = uint8_t(k - 1);
-        } else {
-          lastIndex = uint8_t(NQ_FindIndex(q, c));
-        }
-      }
-      out[x] = lastIndex;
-    }
+    for (size_t x = 0; x < w; ++x) out[x] = uint8_t(map.Index(row[x]));
   }
 }
 

@@ -46,37 +46,30 @@ void PackBitsEncodeRow(const uint8_t* row, size_t n, std::vector<uint8_t>& out) 
   out.resize(start + n + n / 128 + 2);
   uint8_t* o = out.data() + start;
   size_t p = 0;
-  size_t litStart = 0, litLen = 0;
-  const auto flushLiteral = [&] {
-    if (!litLen) return;
-    *o++ = uint8_t(litLen - 1);
-    std::memcpy(o, row + litStart, litLen);
-    o += litLen;
-    litLen = 0;
-  };
   while (p < n) {
-    const uint8_t b = row[p];
-    const size_t limit = std::min<size_t>(128, n - p);
-    size_t run = 1;
-    if (limit >= 16 && row[p + 1] == b) {
-      // Long runs (white paper) are counted eight bytes at a time.
-      const uint64_t same = 0x0101010101010101ull * b;
-      uint64_t w;
-      while (run + 8 <= limit && (std::memcpy(&w, row + p + run, 8), w == same)) run += 8;
+    // Bytes join the literal stretch until a run of four or more begins.
+    size_t q = p;
+    while (q + 3 < n && !(row[q] == row[q + 1] && row[q] == row[q + 2] && row[q] == row[q + 3])) ++q;
+    if (q + 3 >= n) q = n;
+    while (p < q) {  // the stretch, 128 bytes at a time
+      const size_t k = std::min<size_t>(128, q - p);
+      *o++ = uint8_t(k - 1);
+      std::memcpy(o, row + p, k);
+      o += k;
+      p += k;
     }
-    while (run < limit && row[p + run] == b) ++run;
-    if (run < 4) {
-      if (litLen == 128) flushLiteral();
-      if (!litLen) litStart = p;
-      ++litLen;
-      ++p;
-    } else {
-      flushLiteral();
-      *o++ = uint8_t(int8_t(1 - int(run)));
-      *o++ = b;
-      p += run;
-    }
+    if (q >= n) break;
+    const uint8_t b = row[q];
+    const size_t limit = std::min<size_t>(128, n - q);
+    size_t run = 4;
+    // Long runs (white paper) are counted eight bytes at a time.
+    const uint64_t same = 0x0101010101010101ull * b;
+    uint64_t w;
+    while (run + 8 <= limit && (std::memcpy(&w, row + q + run, 8), w == same)) run += 8;
+    while (run < limit && row[q + run] == b) ++run;
+    *o++ = uint8_t(int8_t(1 - int(run)));
+    *o++ = b;
+    p = q + run;
   }
-  flushLiteral();
   out.resize(size_t(o - out.data()));
 }

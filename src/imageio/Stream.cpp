@@ -110,7 +110,15 @@ TSafeFileWriter::TSafeFileWriter(const std::string& target) : target_(target) {
   const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
   tempName_ = dir + "." + base + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(counter++);
-  stream_ = new TFileStream(tempName_, TFileMode::fmCreate);
+  try {
+    stream_ = new TFileStream(tempName_, TFileMode::fmCreate);
+  } catch (const EFOpenError& e) {
+    // The user asked for the target; the scratch name means nothing to them.
+    std::string message = e.what();
+    if (const size_t at = message.find(tempName_); at != std::string::npos)
+      message.replace(at, tempName_.size(), target_);
+    throw EFOpenError(message);
+  }
 }
 
 TSafeFileWriter::~TSafeFileWriter() {

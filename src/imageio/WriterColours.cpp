@@ -1,25 +1,14 @@
 #include "WriterColours.h"
 
 #include "imaging/Imageboxproc.h"
-#include "imaging/Neurquant.h"
 
+// Every writer of this program lets the quantizer pick its sampling (-1).
 TPaletteIndexer::TPaletteIndexer(TBitmap& source24, int32_t colours)
-    : palette_(size_t(colours)), cacheKey_(kCacheSize, 0xFFFFFFFFu), cacheIndex_(kCacheSize, 0) {
-  // Every writer of this program lets the quantizer pick its sampling (-1).
-  quantizer_ = NQ_CreateNeurQuantizer(source24, palette_.data(), 0, colours, -1);
-}
+    : palette_(size_t(colours)),
+      quantizer_(NQ_CreateNeurQuantizer(source24, palette_.data(), 0, colours, -1)),
+      map_(*quantizer_) {}
 
-TPaletteIndexer::~TPaletteIndexer() { NQ_FreeNeurQuantizer(static_cast<TNeurQuantizer*>(quantizer_)); }
-
-uint8_t TPaletteIndexer::Index(const TRGB& c) {
-  const uint32_t key = uint32_t(PackRGB(c));
-  const uint32_t slot = (key ^ (key >> 11) ^ (key >> 17)) & (kCacheSize - 1);
-  if (cacheKey_[slot] != key) {
-    cacheKey_[slot] = key;
-    cacheIndex_[slot] = uint8_t(NQ_FindIndex(static_cast<const TNeurQuantizer*>(quantizer_), int32_t(key)));
-  }
-  return cacheIndex_[slot];
-}
+TPaletteIndexer::~TPaletteIndexer() = default;
 
 std::unique_ptr<TBitmap> TwoColourBitmap(TBitmap& source24, TRGB& c0, TRGB& c1) {
   return _ConvertTo1bit(source24, c0, c1);

@@ -9,6 +9,7 @@
 
 #include "imaging/Bitmap.h"
 #include "imaging/Imgdefs.h"
+#include "imaging/Neurquant.h"
 
 // A colour table of `colours` entries trained on a 24-bit image, and the
 // table index of any colour.
@@ -20,15 +21,12 @@ class TPaletteIndexer {
   TPaletteIndexer& operator=(const TPaletteIndexer&) = delete;
 
   const std::vector<TRGB>& Palette() const { return palette_; }
-  uint8_t Index(const TRGB& c);
+  uint8_t Index(const TRGB& c) { return uint8_t(map_.Index(c)); }
 
  private:
-  void* quantizer_ = nullptr;
   std::vector<TRGB> palette_;
-  // Scanned pages repeat few colours: remember the last answers.
-  static constexpr uint32_t kCacheSize = 1u << 14;
-  std::vector<uint32_t> cacheKey_;
-  std::vector<uint8_t> cacheIndex_;
+  TNeurQuantizerPtr quantizer_;
+  TNeurIndexMap map_;
 };
 
 // The 1-bit form of a 24-bit image of exactly two colours (bit 0 is the

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "Imageboxproc.h"
 
@@ -73,29 +72,10 @@ void CutChannels(TBitmap& bmp, int bits, const TProgressRec& progress) {
 void Quantize(TBitmap& bmp, int32_t ncolors, const TProgressRec& progress) {
   std::vector<TRGB> palette(static_cast<size_t>(ncolors));
   TNeurQuantizerPtr q(NQ_CreateNeurQuantizer(bmp, palette.data(), 0, ncolors, -1));
-  // The search is deterministic, so each distinct colour is searched once;
-  // the answers are kept in a table over all 2^24 colours, filled as
-  // colours are met. Only the pages of met colours are ever touched: the
-  // answer slots are read only after their "known" bit is set, and the
-  // zeroed bit set comes from calloc.
-  const bool narrow = ncolors <= 256;
-  std::unique_ptr<uint8_t[]> index(narrow ? new uint8_t[size_t(kTrueColour)] : nullptr);
-  std::unique_ptr<uint16_t[]> wide(narrow ? nullptr : new uint16_t[size_t(kTrueColour)]);
-  std::unique_ptr<uint64_t, decltype(&std::free)> knownBlock(
-      static_cast<uint64_t*>(std::calloc(size_t(kTrueColour / 64), sizeof(uint64_t))), &std::free);
-  if (!knownBlock) throw std::bad_alloc();
-  uint64_t* known = knownBlock.get();
+  TNeurIndexMap map(*q);
   for (int32_t y = 0; y < bmp.Height(); ++y) {
     TRGB* row = reinterpret_cast<TRGB*>(bmp.ScanLine(y));
-    for (int32_t x = 0; x < bmp.Width(); ++x) {
-      const uint32_t key = uint32_t(PackRGB(row[x]));
-      if (MarkNew(known, key)) {
-        const int32_t i = NQ_FindIndex(q.get(), int32_t(key));
-        if (narrow) index[key] = uint8_t(i);
-        else wide[key] = uint16_t(i);
-      }
-      row[x] = palette[narrow ? index[key] : wide[key]];
-    }
+    for (int32_t x = 0; x < bmp.Width(); ++x) row[x] = palette[size_t(map.Index(row[x]))];
     progress.Report(y + 1);
   }
 }

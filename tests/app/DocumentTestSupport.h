@@ -96,13 +96,15 @@ class TDocWindow {
     ASSERT_EQ(f.ViewImage->width(), viewWidth);
   }
   // Types into the zoom box key by key (replacing its text), then Enter,
-  // as a user would: the key events go through the window's filter.
+  // as a user would: the keys go where the platform sends them, to the box
+  // itself, since its edit hands its focus to the box.
   void TypeZoom(const QString& text, bool enter = true) {
-    QLineEdit* edit = f.ZoomComboBox->lineEdit();
-    edit->selectAll();
-    if (text.isEmpty()) Key(edit, Qt::Key_Delete, QString());
-    for (QChar c : text) Key(edit, c.isDigit() ? Qt::Key(Qt::Key_0 + c.digitValue()) : Qt::Key_A, QString(c));
-    if (enter) Key(edit, Qt::Key_Return, QStringLiteral("\r"));
+    QComboBox* box = f.ZoomComboBox;
+    EXPECT_EQ(box->lineEdit()->focusProxy(), box);
+    box->lineEdit()->selectAll();
+    if (text.isEmpty()) Key(box, Qt::Key_Delete, QString());
+    for (QChar c : text) Key(box, c.isDigit() ? Qt::Key(Qt::Key_0 + c.digitValue()) : Qt::Key_A, QString(c));
+    if (enter) Key(box, Qt::Key_Return, QStringLiteral("\r"));
   }
   void Key(QWidget* w, Qt::Key key, const QString& text) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);

@@ -1,5 +1,5 @@
 // "Псевдо&текст", "Убрать цвета" and "&Фильтровать случайные помехи" in the
-// main window: the progress window, the list files, the reloaded page, the
+// main window: the progress window, the list files, the restored page, the
 // overlay, and no second command while a run lets messages through.
 #include <QLineEdit>
 #include <QPushButton>
@@ -222,4 +222,46 @@ TEST(AnalysisRun, FixturePagesShowTheirFiguresAndGetListFiles) {
     EXPECT_EQ(regions.Count(), w.f.RegionList.Count());
     EXPECT_EQ(areas.Count(), w.f.AreaList.Count());
   }
+}
+
+// The run changes pixels of its own (merged colours) and undoes exactly
+// those: a turn the user has not saved yet stays, and so does the page a
+// Save As wrote, whatever file the open dialog last read.
+TEST(AnalysisRun, KeepsTheUsersChangesAndDropsOnlyItsOwn) {
+  const fs::path dir = testsupport::TempDir("analysis");
+  const fs::path page = dir / "page.bmp";
+  WriteBmp(page, TextPage(), 1);
+  TDocWindow w;
+  w.Open(page);
+  auto expectPageKept = [&](const std::vector<uint8_t>& before, const char* what) {
+    EXPECT_EQ(w.Bitmap().Width(), 200) << what;
+    ASSERT_GT(w.f.AreaList.Count(), 0) << what;
+    for (int i = 0; i < w.f.RegionList.Count(); ++i) EXPECT_LT(w.f.RegionList[i].Right, 200) << what;
+    w.f.Highlight();
+    EXPECT_EQ(Pixels(w.Bitmap()), before) << what;
+    w.f.Highlight();
+  };
+
+  w.Click("RotateLeftSpeedButton");
+  const std::vector<uint8_t> turned = Pixels(w.Bitmap());
+  w.Click("TextImageMenu");
+  EXPECT_TRUE(w.TakeMessages().empty());
+  expectPageKept(turned, "unsaved turn");
+  EXPECT_TRUE(w.Enabled("SaveFileSpeedButton"));
+  EXPECT_FALSE(fs::exists(dir / "page.ar1"));
+
+  w.SaveAs(dir / "turned.bmp");
+  w.Click("TextImageMenu");
+  expectPageKept(turned, "after Save As");
+  EXPECT_TRUE(fs::exists(dir / "turned.ar1"));
+
+  // A page whose two colours are alike: the colour phase merges them, and
+  // the page comes back as it was before the run.
+  w.Open(page);
+  w.Bitmap().palette = {CreateRGB(0, 0, 0), CreateRGB(60, 60, 60)};
+  const std::vector<uint8_t> before = Pixels(w.Bitmap());
+  w.Click("TextImageMenu");
+  EXPECT_EQ(Box(*w.f.WorkForm, &TWorkForm::ColWorkCount), "1");
+  w.f.Highlight();
+  EXPECT_EQ(Pixels(w.Bitmap()), before);
 }

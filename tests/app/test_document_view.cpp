@@ -29,8 +29,8 @@ TEST(ZoomBox, TypedPercentagesAndTheirErrors) {
     const char* typed;
     int32_t zoom;
     const char* box;
-  } cases[] = {{"150", 150, "150%"}, {"30", 30, "30%"}, {"", 100, "100%"}, {"+075", 75, "+075%"},
-                 {"75%", 75, "75%"}};
+  } cases[] = {{"150", 150, "150%"}, {"30", 30, "30%"}, {"20", 20, "20%"}, {"4", 4, "4%"},
+                 {"", 100, "100%"},     {"+075", 75, "+075%"}, {"75%", 75, "75%"}};
   for (const Case& c : cases) {
     v.w.TypeZoom(c.typed);
     EXPECT_EQ(v.Zoom(), c.zoom) << c.typed;
@@ -71,7 +71,7 @@ TEST(ZoomBox, AListChoiceWaitsForEnterOnceTheUserTyped) {
   v.w.f.ZoomComboBox->setCurrentIndex(0);
   emit v.w.f.ZoomComboBox->activated(0);  // "800%" chosen with the mouse
   EXPECT_EQ(v.Zoom(), 150);
-  v.w.Key(v.w.f.ZoomComboBox->lineEdit(), Qt::Key_Return, "\r");
+  v.w.Key(v.w.f.ZoomComboBox, Qt::Key_Return, "\r");
   EXPECT_EQ(v.Zoom(), 800);
   EXPECT_EQ(v.w.f.ZoomTyping, 0);
 }

@@ -169,6 +169,14 @@ TEST(JpegRead, FailuresAndCutFiles) {
   };
   const size_t laterTables = find(find(0, 0xDA), 0xC4) + 6;
   ASSERT_LT(laterTables, progressive.size());
+  // A frame header claiming 60000 x 60000 pixels.
+  std::vector<uint8_t> huge = good;
+  for (size_t i = 0; i + 9 < huge.size(); ++i)
+    if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
+      huge[i + 5] = huge[i + 7] = 0xEA;
+      huge[i + 6] = huge[i + 8] = 0x60;
+      break;
+    }
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -180,6 +188,7 @@ TEST(JpegRead, FailuresAndCutFiles) {
       {"cut inside the header", std::vector<uint8_t>(good.begin(), good.begin() + 30), ExpectedError(JERR_NO_IMAGE)},
       {"cut inside the scan", std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2)), ""},
       {"cut before the end marker", std::vector<uint8_t>(progressive.begin(), progressive.end() - 2), ""},
+      {"absurd size", huge, "Image too large (60000 x 60000)"},
       {"cut inside a later scan's tables", std::vector<uint8_t>(progressive.begin(), progressive.begin() + std::ptrdiff_t(laterTables)),
        ExpectedError(JERR_BAD_HUFF_TABLE)},
   };

@@ -55,6 +55,15 @@ TEST(SafeFileWriter, OldFileSurvivesAnUncommittedWrite) {
   }
   EXPECT_EQ(ReadWholeFile(target).size(), 4u);
   EXPECT_THROW(ReadWholeFile((dir / "missing").string()), EFOpenError);
+
+  // A folder that is not there: the error names the file asked for.
+  const std::string nowhere = (dir / "missing" / "page.bmp").string();
+  try {
+    TSafeFileWriter w(nowhere);
+    ADD_FAILURE() << "created a file in a missing folder";
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + nowhere + "\". ", 0), 0u) << e.what();
+  }
 }
 
 TEST(IOParams, AssignCopiesEverythingButTheOwnerAndDuplicatesThePalette) {

@@ -336,6 +336,49 @@ TEST(PackBits, EncodesRunsAndLiterals) {
   EXPECT_EQ(back, mixed);
 }
 
+TEST(PackBits, EncoderFollowsTheStepByStepRule) {
+  // The rule as stated: at each position count the run (at most 128); a run
+  // under four joins the literal (written first when it holds 128 bytes),
+  // four or more is written as a repeat.
+  const auto reference = [](const std::vector<uint8_t>& row) {
+    std::vector<uint8_t> out, lit;
+    const auto flush = [&] {
+      if (lit.empty()) return;
+      out.push_back(uint8_t(lit.size() - 1));
+      out.insert(out.end(), lit.begin(), lit.end());
+      lit.clear();
+    };
+    for (size_t p = 0; p < row.size();) {
+      size_t run = 1;
+      while (run < 128 && p + run < row.size() && row[p + run] == row[p]) ++run;
+      if (run < 4) {
+        if (lit.size() == 128) flush();
+        lit.push_back(row[p++]);
+      } else {
+        flush();
+        out.push_back(uint8_t(1 - int(run)));
+        out.push_back(row[p]);
+        p += run;
+      }
+    }
+    flush();
+    return out;
+  };
+  uint32_t seed = 1;
+  for (int k = 0; k < 300; ++k) {
+    std::vector<uint8_t> row;
+    const size_t n = 1 + (k * 37) % 700;
+    while (row.size() < n) {
+      seed = seed * 1103515245u + 12345u;
+      const size_t len = 1 + (seed >> 16) % (k % 2 ? 6 : 300);
+      row.insert(row.end(), std::min(len, n - row.size()), uint8_t((seed >> 8) % (k % 3 ? 3 : 256)));
+    }
+    std::vector<uint8_t> ours;
+    PackBitsEncodeRow(row.data(), row.size(), ours);
+    ASSERT_EQ(ours, reference(row)) << "row " << k;
+  }
+}
+
 TEST(PackBits, DecodingCutsRunsAtTheRowEnd) {
   // A 5-byte repeat into a 3-byte row, -128 skipped, then the next row.
   const uint8_t data[] = {uint8_t(-4), 7, uint8_t(-128), 1, 5, 6};

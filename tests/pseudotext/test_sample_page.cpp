@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "TestSupport.h"
+#include "imageio/DocSave.h"
 #include "imageio/Imageboxio.h"
 
 namespace {
@@ -122,8 +124,27 @@ TEST(SamplePage, TwoColumnsOfTextAt300DpiAsTiff) {
   ExpectTwoColumnPage(ScanWithLibtiff(out.string()));
 }
 
-TEST(SamplePage, NeedsExactlyOneOutputName) {
+TEST(SamplePage, NeedsExactlyOneOutputNameOfTheFiveFormats) {
   const auto dir = testsupport::TempDir("sample");
   EXPECT_EQ(RunCli("sample", dir / "err.txt"), 2);
   EXPECT_EQ(RunCli("sample a.tif b.tif", dir / "err.txt"), 2);
+  // No writer for the name: refused, not written as a BMP under it.
+  EXPECT_EQ(RunCli("sample \"" + (dir / "page.png").string() + "\"", dir / "err.txt"), 2);
+  EXPECT_FALSE(std::filesystem::exists(dir / "page.png"));
+  // A GIF needs the LZW coder the program installs; it holds the BMP's pixels.
+  ASSERT_EQ(RunCli("sample \"" + (dir / "page.gif").string() + "\"", dir / "err.txt"), 0) << ReadText(dir / "err.txt");
+  ASSERT_EQ(RunCli("sample \"" + (dir / "page.bmp").string() + "\"", dir / "err.txt"), 0);
+  auto read = [](const std::filesystem::path& p) {
+    TPlainImageHost host;
+    TImageBoxIO io;
+    io.SetAttachedImageBox(&host);
+    InstallLZWCoders(io.Params());
+    io.LoadFromFile(p.string());
+    return *host.GetFBitmap();
+  };
+  const TBitmap gif = read(dir / "page.gif"), bmp = read(dir / "page.bmp");
+  ASSERT_EQ(gif.Width(), 2480);
+  ASSERT_EQ(gif.Height(), 3508);
+  ASSERT_EQ(gif.BitsPerPixel(), bmp.BitsPerPixel());
+  EXPECT_TRUE(std::equal(gif.Bits(), gif.Bits() + gif.BitsSize(), bmp.Bits()));
 }
