@@ -304,6 +304,26 @@ TEST(TiffFile, WriterLayout) {
   EXPECT_EQ(q.TIFF_Compression, ioTIFF_G3FAX2D);
 }
 
+TEST(TiffFile, InsertingAfterALoopingChainEndsTheChain) {
+  // The only IFD points at itself; the new page is linked after it and ends the chain.
+  std::vector<uint8_t> bytes = TBuilder::Bilevel(16, 1, 2, {kMhRow}).Bytes();
+  const uint32_t ifd = bytes[4] | (bytes[5] << 8);
+  bytes = TBuilder::Bilevel(16, 1, 2, {kMhRow}).Bytes(ifd);
+  TMemoryStream m(bytes);
+  TBitmap page(9, 2, TPixelFormat::pf1bit);
+  TIOParamsVals p;
+  p.BitsPerSample = 1;
+  p.SamplesPerPixel = 1;
+  p.TIFF_ImageIndex = 5;
+  TProgressRec progress;
+  EXPECT_EQ(TIFFWriteStream(m, true, page, p, progress), 2);
+  int32_t n = 0;
+  const TBitmap second = ReadOurs(m.Data(), 1, nullptr, &n);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(second.Width(), 9);
+  EXPECT_EQ(ReadOurs(m.Data(), 0).Width(), 16);
+}
+
 TEST(TiffFile, InsertNeedsAnIntelFileAndDeleteNeedsATiff) {
   QuietLibtiff();
   const auto dir = testsupport::TempDir("tiff-file");

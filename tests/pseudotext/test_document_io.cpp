@@ -54,6 +54,21 @@ TEST(DocumentLoad, AFileThatIsNotLoadedLeavesTheDocumentAsItWas) {
     EXPECT_EQ(doc.io.Params().FileName, "old.tif") << n;
     EXPECT_EQ(doc.io.Params().BitsPerSample, 1) << n;
   }
+
+  // A GIF with its screen and colour table but no image: read without an
+  // error, nothing decoded; said so, not called an unsupported format.
+  const auto gif = (dir / "empty.gif").string();
+  const char bytes[] = "GIF89a\x02\x00\x02\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff\x3b";
+  std::ofstream(gif, std::ios::binary).write(bytes, sizeof bytes - 1);
+  TDocument doc;
+  InstallLZWCoders(doc.io.Params());
+  try {
+    doclogic::LoadDocumentImage(doc.io, gif);
+    ADD_FAILURE() << "a GIF without an image counted as loaded";
+  } catch (const doclogic::ENotLoaded& e) {
+    EXPECT_EQ(std::string(e.what()), "Файл не содержит изображения: " + gif);
+  }
+  EXPECT_EQ(doc.host.GetFBitmap()->Width(), 13);
 }
 
 namespace {

@@ -70,8 +70,9 @@ TOpenedFile LoadDocumentImage(TImageBoxIO& io, const std::string& name) {
   reader.LoadFromFile(name);
 
   TBitmap* loaded = scratch.GetFBitmap();
-  if (reader.Params().FileName.empty() || loaded->Empty())
-    throw ENotLoaded("Формат файла не поддерживается: " + name);
+  if (reader.Params().FileName.empty()) throw ENotLoaded("Формат файла не поддерживается: " + name);
+  // A file of a format we read that holds no picture (a GIF with no image).
+  if (loaded->Empty()) throw ENotLoaded("Файл не содержит изображения: " + name);
 
   TBitmap* target = io.Bitmap();
   if (!target) throw ENotLoaded("Нет изображения для загрузки: " + name);
