@@ -1,18 +1,35 @@
 // Repaint time of the image view against a plain QPainter::drawImage of an
 // already converted QImage of the same visible area, for a 2560 x 3300 page
 // (the size of the 300 dpi fixture pages) in 1 and 24 bits at fit zoom,
-// 100 % and 400 %. Also shown, for information: the repaint with the scroll
-// bars, and a pan or zoom step (cache rebuilt, then repainted) against
-// drawImage scaling from a whole converted page. The last line is the worst
-// repaint ratio, ours / peer.
+// 100 % and 400 %.
+//
+// Both widgets fill one window, so they paint into the same backing store;
+// the one measured is raised to the front. They are of the same size, have
+// the same child scroll bars (shown or hidden alike), skip the background
+// erase and repaint the same rectangle: the drawn page area. Ours and the
+// peer run in alternating rounds after a warm-up, and each figure is the
+// median of the rounds, so a busy machine moves both alike.
+//
+// For information it also shows a whole-window repaint (scroll bars
+// included), a pan step and a zoom step (each rebuilding the cache, as the
+// view does), against drawImage from a whole converted page; and, when the
+// fixture page is there, the pan and zoom steps on it.
+//
+// As a control, the same measurement runs the peer against a second peer
+// drawing its own copy of the image: its spread is the noise of the run.
+//
+// The last line is the worst repaint ratio of the six, ours / peer.
 #include <QApplication>
 #include <QPainter>
+#include <QScrollBar>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <random>
+#include <vector>
 
 #include "view/BitmapImage.h"
 #include "view/Imagebox.h"
@@ -20,6 +37,9 @@
 namespace {
 constexpr int kPageW = 2560, kPageH = 3300;
 constexpr int kViewW = 1200, kViewH = 900;
+constexpr int kRounds = 41, kInner = 10, kWarmUp = 5;
+
+using Clock = std::chrono::steady_clock;
 
 // A page of text-like blobs on white.
 void FillPage(TBitmap& bmp, TPixelFormat fmt) {
@@ -38,99 +58,255 @@ void FillPage(TBitmap& bmp, TPixelFormat fmt) {
     }
 }
 
-double MinTimeUs(int reps, int inner, const std::function<void()>& fn) {
-  double best = 1e300;
-  for (int r = 0; r < reps; ++r) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < inner; ++i) fn();
-    const auto t1 = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double, std::micro>(t1 - t0).count() / inner);
-  }
-  return best;
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// The peer: a widget that draws one image, converted beforehand.
+// Microseconds per call of `fn`, `inner` calls in a row.
+double BatchUs(int inner, const std::function<void()>& fn) {
+  const auto t0 = Clock::now();
+  for (int i = 0; i < inner; ++i) fn();
+  return std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / inner;
+}
+
+struct TPair {
+  double ours, peer;
+  double Ratio() const { return ours / peer; }
+};
+
+// Puts `w` in front of its sibling, with nothing left to paint.
+void Front(QWidget& w) {
+  w.raise();
+  QApplication::processEvents();
+}
+
+// Medians of alternating rounds (ours first in even rounds, the peer first
+// in odd ones), each round on the widget in front after a warm-up.
+TPair Interleaved(QWidget& oursW, const std::function<void()>& ours, QWidget& peerW,
+                  const std::function<void()>& peer) {
+  auto round = [](QWidget& w, const std::function<void()>& fn) {
+    Front(w);
+    for (int i = 0; i < kWarmUp; ++i) fn();
+    return BatchUs(kInner, fn);
+  };
+  std::vector<double> o, p;
+  for (int r = 0; r < kRounds; ++r) {
+    if (r % 2 == 0) {
+      o.push_back(round(oursW, ours));
+      p.push_back(round(peerW, peer));
+    } else {
+      p.push_back(round(peerW, peer));
+      o.push_back(round(oursW, ours));
+    }
+  }
+  return {Median(o), Median(p)};
+}
+
+// Median time of `step` alone, with `prepare` run untimed before each call.
+double StepUs(const std::function<void()>& prepare, const std::function<void()>& step) {
+  std::vector<double> t;
+  for (int r = 0; r < kWarmUp + kRounds; ++r) {
+    prepare();
+    const double us = BatchUs(1, step);
+    if (r >= kWarmUp) t.push_back(us);
+  }
+  return Median(t);
+}
+
+// The peer: a widget that draws one image, converted beforehand, and has
+// the same scroll bar children as the view.
 class TPlainImageWidget : public QWidget {
  public:
   QImage image;
   QImage page;  // the whole page, converted, for the pan comparison
+  QPointF at;
   QRectF target, source;
   bool fromPage = false;
+  QScrollBar hbar{Qt::Horizontal, this};
+  QScrollBar vbar{Qt::Vertical, this};
+
+  explicit TPlainImageWidget(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+  void CopyBars(const TImageBoxView& view) {
+    for (auto [mine, theirs] : {std::pair{&hbar, view.HorzScrollBar()}, std::pair{&vbar, view.VertScrollBar()}}) {
+      mine->setRange(theirs->minimum(), theirs->maximum());
+      mine->setPageStep(theirs->pageStep());
+      mine->setValue(theirs->value());
+      mine->setGeometry(theirs->geometry());
+      mine->setVisible(theirs->isVisible());
+    }
+  }
+
+ protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     if (fromPage) p.drawImage(target, page, source);
-    else p.drawImage(target.topLeft(), image);
+    else p.drawImage(at, image);
   }
 };
+
+void SetUpBox(TImageBox& box) {
+  box.SetBorderStyle(TImageViewBase::bsNone);
+  box.SetScrollBars(true);
+  box.SetCenter(true);
+  box.setGeometry(0, 0, kViewW, kViewH);
+}
+
+struct TZoomCase {
+  const char* name;
+  int zoom;  // 0: fit
+};
+constexpr TZoomCase kZooms[] = {{"fit", 0}, {"100%", 100}, {"400%", 400}};
+
+int ZoomOf(TImageBox& box, const TZoomCase& z) {
+  if (z.zoom != 0) return z.zoom;
+  int32_t saved = box.Zoom();
+  box.Fit();
+  const int fit = box.Zoom();
+  box.SetZoom(saved);
+  return fit;
+}
+
+// A pan step of (dx, dy) and back, as dragging does, each followed by the
+// paint the event loop does for it (the page and what else changed).
+double PanStepUs(TImageBox& box, int dx, int dy) {
+  const int32_t x0 = box.ViewX(), y0 = box.ViewY();
+  int step = 0;
+  return StepUs([] {}, [&] {
+    const bool out = (++step & 1) != 0;
+    box.SetViewXY(x0 + (out ? dx : 0), y0 + (out ? dy : 0));
+    QApplication::processEvents();
+  });
+}
+
+// From another zoom to `zoom`, painted.
+double ZoomStepUs(TImageBox& box, int zoom) {
+  const int other = zoom == 100 ? 400 : 100;
+  return StepUs([&] {
+    box.SetZoom(other);
+    QApplication::processEvents();
+  }, [&] {
+    box.SetZoom(zoom);
+    QApplication::processEvents();
+  });
+}
+
+// Pan and zoom steps on a real scanned page, when the fixture is there.
+void FixturePageSteps() {
+  const std::filesystem::path file = std::filesystem::path(PAGORIN_FIXTURES_DIR) / "pages" / "8087_054.3B.tif";
+  if (!std::filesystem::exists(file)) {
+    std::printf("fixture page not found: pan and zoom steps on it skipped\n");
+    return;
+  }
+  QWidget window;
+  window.resize(kViewW, kViewH);
+  TImageBox box(&window);
+  SetUpBox(box);
+  window.show();
+  QApplication::processEvents();
+  box.LoadFromFile(file.string());
+  box.Update();
+  std::printf("fixture page %s, %dx%d, %d bit:\n", file.filename().string().c_str(), box.Bitmap().Width(),
+              box.Bitmap().Height(), box.Bitmap().BitsPerPixel());
+  for (const TZoomCase& z : kZooms) {
+    const int zoom = ZoomOf(box, z);
+    const double zoomUs = ZoomStepUs(box, zoom);
+    box.SetViewXY(box.Layout().ZoomedWidth / 3, box.Layout().ZoomedHeight / 3);
+    QApplication::processEvents();
+    const TViewLayout& l = box.Layout();
+    if (l.ZoomedWidth <= l.DrawnWidth || l.ZoomedHeight <= l.DrawnHeight) {
+      std::printf("  %-5s zoom step %7.1f us, nothing to scroll\n", z.name, zoomUs);
+      continue;
+    }
+    const double downUs = PanStepUs(box, 0, 12), diagonalUs = PanStepUs(box, 12, 12);
+    std::printf("  %-5s zoom step %7.1f us, pan step down %7.1f us, diagonal %7.1f us\n", z.name, zoomUs, downUs,
+                diagonalUs);
+  }
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  double worst = 0;
+  double worst = 0, controlLow = 1e9, controlHigh = 0;
   for (TPixelFormat fmt : {TPixelFormat::pf1bit, TPixelFormat::pf24bit}) {
-    TImageBox box;
-    box.SetBorderStyle(TImageViewBase::bsNone);
-    box.SetScrollBars(true);
-    box.SetCenter(true);
-    box.resize(kViewW, kViewH);
-    box.show();
+    QWidget window;
+    window.resize(kViewW, kViewH);
+    TImageBox box(&window);
+    SetUpBox(box);
+    TPlainImageWidget peer(&window), twin(&window);
+    peer.setGeometry(0, 0, kViewW, kViewH);
+    twin.setGeometry(0, 0, kViewW, kViewH);
+    window.show();
     QApplication::processEvents();
     FillPage(*box.GetFBitmap(), fmt);
     box.Update();
-    TPlainImageWidget peer;
-    peer.setAttribute(Qt::WA_OpaquePaintEvent);  // no background erase, as in the view
-    peer.resize(kViewW, kViewH);
-    peer.show();
-    QApplication::processEvents();
     peer.page = BitmapToQImage(*box.GetFBitmap());
 
-    struct Zoom {
-      const char* name;
-      int zoom;  // 0: fit
-    };
-    for (const Zoom z : {Zoom{"fit", 0}, Zoom{"100%", 100}, Zoom{"400%", 400}}) {
-      if (z.zoom == 0) box.Fit();
-      else box.SetZoom(z.zoom);
+    for (const TZoomCase& z : kZooms) {
+      Front(box);
+      box.SetZoom(ZoomOf(box, z));
       box.SetViewXY(box.Layout().ZoomedWidth / 3, box.Layout().ZoomedHeight / 3);
       box.repaint();
       const TViewLayout& l = box.Layout();
-      // The same visible area, converted once, for the peer.
+      // The same visible area, converted once, at the same place.
       RenderStretched(*box.GetFBitmap(), l.SourceRect(), l.DrawnWidth, l.DrawnHeight, peer.image);
-      peer.target = QRectF(l.OffsetX, l.OffsetY, l.DrawnWidth, l.DrawnHeight);
+      peer.at = QPointF(l.OffsetX, l.OffsetY);
       peer.fromPage = false;
+      peer.CopyBars(box);
+      QApplication::processEvents();
 
-      const int inner = 20;
-      // The page area only: the scroll bars are child widgets the peer lacks.
       const QRect page(l.OffsetX, l.OffsetY, l.DrawnWidth, l.DrawnHeight);
       const int builds = box.CacheBuilds();
-      const double ours = MinTimeUs(5, inner, [&] { box.repaint(page); });
+      twin.image = peer.image.copy();
+      twin.at = peer.at;
+      twin.CopyBars(box);
+      const TPair repaint = Interleaved(box, [&] { box.repaint(page); }, peer, [&] { peer.repaint(page); });
+      const TPair control = Interleaved(twin, [&] { twin.repaint(page); }, peer, [&] { peer.repaint(page); });
+      twin.image = QImage();
+      controlLow = std::min(controlLow, control.Ratio());
+      controlHigh = std::max(controlHigh, control.Ratio());
+      const TPair whole = Interleaved(box, [&] { box.repaint(); }, peer, [&] { peer.repaint(); });
       if (box.CacheBuilds() != builds) std::printf("(cache rebuilt %d times)\n", box.CacheBuilds() - builds);
-      const double theirs = MinTimeUs(5, inner, [&] { peer.repaint(page); });
-      const double oursWithBars = MinTimeUs(5, inner, [&] { box.repaint(); });
-      const double ratio = ours / theirs;
-      worst = std::max(worst, ratio);
+      worst = std::max(worst, repaint.Ratio());
 
-      // A pan or zoom step converts the visible area into the cache again;
-      // the peer instead scales a sub-rectangle of the whole converted page.
-      QImage scratch;
+      // A pan step against the peer scaling a shifted part of the whole
+      // page and moving its scroll bars alike.
+      Front(box);
+      const bool scrolls = l.ZoomedWidth > l.DrawnWidth && l.ZoomedHeight > l.DrawnHeight;
+      const int builds0 = box.CacheBuilds();
+      const double panUs = scrolls ? PanStepUs(box, 12, 12) : 0;
+      if (scrolls && box.CacheBuilds() - builds0 < kRounds) std::printf("(a pan step did not paint)\n");
       const TViewRect s = l.SourceRect();
-      const double oursPan = MinTimeUs(3, 10, [&] {
-        RenderStretched(*box.GetFBitmap(), s, l.DrawnWidth, l.DrawnHeight, scratch);
-      }) + ours;
-      int step = 0;
       peer.fromPage = true;
+      peer.target = QRectF(page);
       peer.source = QRectF(s.Left, s.Top, s.Width(), s.Height());
-      const double theirsPan = MinTimeUs(3, 10, [&] {
-        peer.source.translate((++step & 1) ? 1 : -1, 0);
-        peer.repaint(page);
+      const double ds = 12.0 * l.BitmapWidth / std::max(1, l.ZoomedWidth);
+      int step = 0;
+      Front(peer);
+      const double peerPanUs = !scrolls ? 0 : StepUs([] {}, [&] {
+        const int d = (++step & 1) ? 12 : -12;
+        peer.source.translate(d * ds / 12, d * ds / 12);
+        peer.hbar.setValue(peer.hbar.value() + d);
+        peer.vbar.setValue(peer.vbar.value() + d);
+        peer.update(page);
+        QApplication::processEvents();
       });
-      std::printf("%-6s %-5s repaint: ours %7.1f us, drawImage %7.1f us, ratio %.2f (with scroll bars %7.1f us) | "
-                  "rebuild + repaint: ours %7.1f us, drawImage from page %7.1f us, ratio %.2f\n",
-                  fmt == TPixelFormat::pf1bit ? "1-bit" : "24-bit", z.name, ours, theirs, ratio, oursWithBars, oursPan,
-                  theirsPan, oursPan / theirsPan);
+      Front(box);
+      const double zoomUs = ZoomStepUs(box, box.Zoom());
+
+      char pan[128] = "pan step: nothing to scroll";
+      if (scrolls)
+        std::snprintf(pan, sizeof pan, "pan step %6.1f us (drawImage from page %6.1f us, ratio %.2f)", panUs,
+                      peerPanUs, panUs / peerPanUs);
+      std::printf("%-6s %-5s repaint: ours %6.1f us, drawImage %6.1f us, ratio %.3f (control %.3f) | whole window:"
+                  " %6.1f / %6.1f us | %s | zoom step %6.1f us\n",
+                  fmt == TPixelFormat::pf1bit ? "1-bit" : "24-bit", z.name, repaint.ours, repaint.peer,
+                  repaint.Ratio(), control.Ratio(), whole.ours, whole.peer, pan, zoomUs);
     }
   }
-  std::printf("repaint ratio (ours / plain drawImage), worst of six: %.2f\n", worst);
+  FixturePageSteps();
+  std::printf("repaint ratio (ours / plain drawImage), worst of six: %.3f (control, drawImage / drawImage: %.3f-%.3f)\n",
+              worst, controlLow, controlHigh);
   return 0;
 }

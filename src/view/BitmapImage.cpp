@@ -20,49 +20,89 @@ const std::array<std::array<QRgb, 8>, 256>& ByteExpansion() {
   return table;
 }
 
-void RenderRow(const TBitmap& bmp, int sy, const std::vector<int32_t>& xmap, bool identity, int sx0, QRgb* out) {
-  const int dw = int(xmap.size());
+// Where each destination column reads from: for 1-bit rows the byte and
+// the bit's shift, for 24-bit rows the byte offset, for others the column.
+struct TColumnMap {
+  std::vector<int32_t> offset;
+  std::vector<uint8_t> shift;
+  // 24-bit: columns [0, wide) may read four bytes, the fourth still in the row.
+  int wide = 0;
+};
+
+// Three bytes blue, green, red are the low three bytes of an RGB32 pixel.
+inline QRgb Opaque(uint32_t bgr) { return 0xFF000000u | bgr; }
+
+// 1:1 24-bit row: four pixels from three 32-bit words at a time.
+void ExpandBGR(const uint8_t* p, int n, QRgb* out) {
+  int x = 0;
+  for (; x + 4 <= n; x += 4, p += 12) {
+    uint32_t w0, w1, w2;
+    std::memcpy(&w0, p, 4);
+    std::memcpy(&w1, p + 4, 4);
+    std::memcpy(&w2, p + 8, 4);
+    out[x] = Opaque(w0 & 0xFFFFFFu);
+    out[x + 1] = Opaque((w0 >> 24) | ((w1 & 0xFFFFu) << 8));
+    out[x + 2] = Opaque((w1 >> 16) | ((w2 & 0xFFu) << 16));
+    out[x + 3] = Opaque(w2 >> 8);
+  }
+  for (; x < n; ++x, p += 3) out[x] = Opaque(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16));
+}
+
+// 1:1 1-bit row: whole source bytes through the table, realigned when the
+// first column is not on a byte boundary. Eight whole pixels from column
+// sx0 + x on lie in bytes i and i + 1 of the row, so both may be read.
+void ExpandBits(const uint8_t* row, int sx0, int n, QRgb* out) {
+  const auto& ex = ByteExpansion();
+  const int shift = sx0 & 7;
+  const uint8_t* p = row + (sx0 >> 3);
+  int x = 0;
+  if (shift == 0) {
+    for (; x + 8 <= n; x += 8, ++p) std::memcpy(out + x, ex[*p].data(), 8 * sizeof(QRgb));
+  } else {
+    for (; x + 8 <= n; x += 8, ++p) {
+      const uint8_t v = uint8_t((p[0] << shift) | (p[1] >> (8 - shift)));
+      std::memcpy(out + x, ex[v].data(), 8 * sizeof(QRgb));
+    }
+  }
+  for (; x < n; ++x) {
+    const int32_t s = sx0 + x;
+    out[x] = (row[s >> 3] & (0x80 >> (s & 7))) ? kWhite : kBlack;
+  }
+}
+
+void RenderRow(const TBitmap& bmp, int sy, const TColumnMap& map, bool identity, int sx0, QRgb* out) {
+  const int dw = int(map.offset.size());
   const uint8_t* row = bmp.ScanLine(sy);
+  const int32_t* off = map.offset.data();
   switch (bmp.PixelFormat()) {
     case TPixelFormat::pf1bit:
       if (identity) {
-        // 1:1: whole source bytes through the table, realigned when the
-        // first column is not on a byte boundary.
-        const auto& ex = ByteExpansion();
-        const size_t rowBytes = bmp.RowBytes();
-        const int shift = sx0 & 7;
-        size_t i = size_t(sx0 >> 3);
-        int x = 0;
-        for (; x + 8 <= dw; x += 8, ++i) {
-          uint8_t v = row[i];
-          if (shift) v = uint8_t((v << shift) | (i + 1 < rowBytes ? row[i + 1] >> (8 - shift) : 0));
-          std::memcpy(out + x, ex[v].data(), 8 * sizeof(QRgb));
-        }
-        for (; x < dw; ++x) {
-          const int32_t s = sx0 + x;
-          out[x] = (row[s >> 3] & (0x80 >> (s & 7))) ? kWhite : kBlack;
-        }
+        ExpandBits(row, sx0, dw, out);
       } else {
-        for (int x = 0; x < dw; ++x) {
-          const int32_t s = xmap[x];
-          out[x] = (row[s >> 3] & (0x80 >> (s & 7))) ? kWhite : kBlack;
-        }
+        const uint8_t* sh = map.shift.data();
+        // Set bit: white; clear: black, without a branch per pixel.
+        for (int x = 0; x < dw; ++x) out[x] = kBlack | (0x00FFFFFFu & (0u - ((row[off[x]] >> sh[x]) & 1u)));
       }
       break;
     case TPixelFormat::pf24bit:
       if (identity) {
-        const uint8_t* p = row + 3 * size_t(sx0);
-        for (int x = 0; x < dw; ++x, p += 3) out[x] = 0xFF000000u | (QRgb(p[2]) << 16) | (QRgb(p[1]) << 8) | p[0];
+        ExpandBGR(row + 3 * size_t(sx0), dw, out);
       } else {
-        for (int x = 0; x < dw; ++x) {
-          const uint8_t* p = row + 3 * size_t(xmap[x]);
-          out[x] = 0xFF000000u | (QRgb(p[2]) << 16) | (QRgb(p[1]) << 8) | p[0];
+        int x = 0;
+        for (; x < map.wide; ++x) {
+          uint32_t v;  // the fourth byte is overwritten by the opaque alpha
+          std::memcpy(&v, row + off[x], 4);
+          out[x] = 0xFF000000u | v;
+        }
+        for (; x < dw; ++x) {
+          const uint8_t* p = row + off[x];
+          out[x] = Opaque(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16));
         }
       }
       break;
     case TPixelFormat::pfOther:
       for (int x = 0; x < dw; ++x) {
-        const TRGB c = bmp.Pixel(xmap[x], sy);
+        const TRGB c = bmp.Pixel(off[x], sy);
         out[x] = qRgb(c.r, c.g, c.b);
       }
       break;
@@ -81,19 +121,35 @@ void RenderStretched(const TBitmap& bmp, const TViewRect& src, int dw, int dh, Q
     return;
   }
   const int32_t maxX = bmp.Width() - 1, maxY = bmp.Height() - 1;
-  std::vector<int32_t> xmap(static_cast<size_t>(dw));
-  for (int x = 0; x < dw; ++x)
-    xmap[x] = std::clamp(TViewLayout::StretchSource(x, src.Left, src.Width(), dw), 0, maxX);
+  TColumnMap map;
+  map.offset.resize(size_t(dw));
+  if (bmp.PixelFormat() == TPixelFormat::pf1bit) map.shift.resize(size_t(dw));
+  for (int x = 0; x < dw; ++x) {
+    const int32_t s = std::clamp(TViewLayout::StretchSource(x, src.Left, src.Width(), dw), 0, maxX);
+    switch (bmp.PixelFormat()) {
+      case TPixelFormat::pf1bit:
+        map.offset[x] = s >> 3;
+        map.shift[x] = uint8_t(7 - (s & 7));
+        break;
+      case TPixelFormat::pf24bit:
+        map.offset[x] = 3 * s;
+        if (size_t(3 * s) + 4 <= bmp.RowBytes()) map.wide = x + 1;  // offsets only grow
+        break;
+      case TPixelFormat::pfOther: map.offset[x] = s; break;
+    }
+  }
   const bool identity = src.Width() == dw && src.Left >= 0 && src.Left + dw - 1 <= maxX;
+  uchar* const bits = out.bits();
+  const size_t stride = size_t(out.bytesPerLine());
   int lastSy = -1;
   for (int y = 0; y < dh; ++y) {
     const int sy = std::clamp(TViewLayout::StretchSource(y, src.Top, src.Height(), dh), 0, maxY);
-    QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    QRgb* line = reinterpret_cast<QRgb*>(bits + size_t(y) * stride);
     if (sy == lastSy) {
-      std::memcpy(line, out.constScanLine(y - 1), size_t(dw) * sizeof(QRgb));
+      std::memcpy(line, bits + size_t(y - 1) * stride, size_t(dw) * sizeof(QRgb));
       continue;
     }
-    RenderRow(bmp, sy, xmap, identity, src.Left, line);
+    RenderRow(bmp, sy, map, identity, src.Left, line);
     lastSy = sy;
   }
 }

@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -95,6 +96,9 @@ void TImageBoxView::SetViewXY(int32_t x, int32_t y) {
   layout_.ClampOrigin(x, y);
   layout_.ViewX = x;
   layout_.ViewY = y;
+  // The thumbs follow the origin.
+  layout_.HorzBar.Position = x;
+  layout_.VertBar.Position = y;
   repaintNeeded_ = true;
   Paint();
   ViewChange(0);
@@ -167,7 +171,14 @@ void TImageBoxView::OnScrollAction(QScrollBar* bar, int action) {
 void TImageBoxView::Paint() {
   if (paintLock_ > 0) return;
   repaintNeeded_ = true;
-  update();
+  // The scroll bars repaint themselves when they change; painting them on
+  // every scroll step costs more than the page does.
+  update(ClientRect());
+}
+
+QRect TImageBoxView::ClientRect() const {
+  return QRect(0, 0, width() - (vbar_->isHidden() ? 0 : vbar_->width()),
+               height() - (hbar_->isHidden() ? 0 : hbar_->height()));
 }
 
 void TImageBoxView::UnLockPaint() {
@@ -242,10 +253,55 @@ void TImageBoxView::Assign(const TBitmap* source) {
 
 // ---------------------------------------------------------------- painting
 
-void TImageBoxView::EnsureCache() {
-  const CacheKey key{bitmap_.Bits(), bitmap_.Generation(), layout_.SourceRect(), layout_.DrawnRect()};
+namespace {
+// The pixel format of what `p` paints into, when that is an image (a
+// backing store, a pixmap): the cache is kept in it so drawing is a copy.
+// Formats that hold opaque RGB32 data as they are need no conversion.
+QImage::Format CacheFormatFor(const QPainter& p) {
+  const QPaintEngine* engine = p.paintEngine();
+  const QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+  if (!device || device->devType() != QInternal::Image) return QImage::Format_RGB32;
+  const QImage::Format f = static_cast<const QImage*>(device)->format();
+  switch (f) {
+    case QImage::Format_RGB16:
+    case QImage::Format_RGB888:
+    case QImage::Format_BGR888:
+    case QImage::Format_RGBX8888:
+    case QImage::Format_BGR30:
+    case QImage::Format_RGB30:
+      return f;
+    default:
+      return QImage::Format_RGB32;
+  }
+}
+
+// `r` in device pixels, grown to whole pixels.
+TViewRect DeviceRect(const QRect& r, double dpr) {
+  return {int32_t(std::floor(r.left() * dpr)), int32_t(std::floor(r.top() * dpr)),
+          int32_t(std::ceil((r.left() + r.width()) * dpr)), int32_t(std::ceil((r.top() + r.height()) * dpr))};
+}
+
+bool Intersects(const TViewRect& a, const TViewRect& b) {
+  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+bool Contains(const TViewRect& outer, const TViewRect& inner) {
+  return outer.Left <= inner.Left && outer.Top <= inner.Top && inner.Right <= outer.Right &&
+         inner.Bottom <= outer.Bottom;
+}
+}  // namespace
+
+void TImageBoxView::EnsureCache(QImage::Format format) {
+  // The source rectangle follows from these; it is not worked out on every
+  // paint (its extended-precision rounding is the dearest part of a paint).
+  const CacheKey key{bitmap_.Bits(), bitmap_.Generation(), layout_.BitmapWidth, layout_.BitmapHeight,
+                     layout_.ZoomedWidth, layout_.ZoomedHeight, layout_.ViewX, layout_.ViewY, layout_.DrawnRect(),
+                     format};
   if (!repaintNeeded_ && key == cacheKey_ && !cache_.isNull()) return;
-  RenderStretched(bitmap_, key.src, key.dst.Width(), key.dst.Height(), cache_);
+  // Another format is made from the pixels again, not from a cache that a
+  // narrower format may have rounded.
+  RenderStretched(bitmap_, layout_.SourceRect(), key.dst.Width(), key.dst.Height(), cache_);
+  if (format != QImage::Format_RGB32) cache_.convertTo(format);
   cache_.setDevicePixelRatio(Dpr());
   cacheKey_ = key;
   repaintNeeded_ = false;
@@ -257,18 +313,23 @@ void TImageBoxView::PaintTo(QPainter& p, const QRect& exposed) {
   auto toLogical = [dpr](const TViewRect& r) {
     return QRectF(r.Left / dpr, r.Top / dpr, r.Width() / dpr, r.Height() / dpr);
   };
-  const QColor bg = RGBToQColor(GetBackground());
-  for (const TViewRect& band : layout_.BackgroundBands()) p.fillRect(toLogical(band), bg);
+  const TViewRect exposedDev = DeviceRect(exposed, dpr);
+  for (const TViewRect& band : layout_.BackgroundBands())
+    if (Intersects(band, exposedDev)) p.fillRect(toLogical(band), RGBToQColor(GetBackground()));
   if (bitmap_.Height() < 1) return;
-  EnsureCache();
+  const TViewRect drawn = layout_.DrawnRect();
+  if (!Intersects(drawn, exposedDev)) return;
+  EnsureCache(CacheFormatFor(p));
   if (cache_.isNull() || cache_.width() == 0 || cache_.height() == 0) return;
-  const QRectF target = toLogical(layout_.DrawnRect());
-  const QRectF part = target.intersected(QRectF(exposed));
-  if (part.isEmpty()) return;
+  if (Contains(exposedDev, drawn)) {
+    p.drawImage(QPointF(drawn.Left / dpr, drawn.Top / dpr), cache_);
+    return;
+  }
   // Only the exposed part of the cache is drawn, 1:1 in device pixels.
-  const QRectF src((part.left() - target.left()) * dpr, (part.top() - target.top()) * dpr, part.width() * dpr,
-                   part.height() * dpr);
-  p.drawImage(part, cache_, src);
+  const TViewRect part{std::max(drawn.Left, exposedDev.Left), std::max(drawn.Top, exposedDev.Top),
+                       std::min(drawn.Right, exposedDev.Right), std::min(drawn.Bottom, exposedDev.Bottom)};
+  const QRectF src(part.Left - drawn.Left, part.Top - drawn.Top, part.Width(), part.Height());
+  p.drawImage(toLogical(part), cache_, src);
 }
 
 void TImageBoxView::paintEvent(QPaintEvent* e) {
@@ -276,8 +337,10 @@ void TImageBoxView::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   PaintTo(p, e->rect());
   // The corner between two shown scroll bars.
-  if (hbar_->isVisible() && vbar_->isVisible())
-    p.fillRect(QRect(vbar_->x(), hbar_->y(), vbar_->width(), hbar_->height()), palette().color(QPalette::Window));
+  if (hbar_->isVisible() && vbar_->isVisible()) {
+    const QRect corner(vbar_->x(), hbar_->y(), vbar_->width(), hbar_->height());
+    if (corner.intersects(e->rect())) p.fillRect(corner, palette().color(QPalette::Window));
+  }
 }
 
 void TImageBoxView::resizeEvent(QResizeEvent* e) {

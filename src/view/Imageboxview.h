@@ -134,7 +134,9 @@ class TImageBoxView : public TImageViewBase {
   void Relayout();
   void ApplyScrollBars();
   void OnScrollAction(QScrollBar* bar, int action);
-  void EnsureCache();
+  void EnsureCache(QImage::Format format);
+  // The widget without its shown scroll bars, in widget coordinates.
+  QRect ClientRect() const;
 
   TBitmap bitmap_;
   TViewLayout layout_;
@@ -160,7 +162,9 @@ class TImageBoxView : public TImageViewBase {
   struct CacheKey {
     const void* bits = nullptr;
     uint64_t generation = 0;
-    TViewRect src, dst;
+    int32_t bitmapW = 0, bitmapH = 0, zoomedW = 0, zoomedH = 0, viewX = 0, viewY = 0;
+    TViewRect dst;
+    QImage::Format format = QImage::Format_Invalid;
     friend bool operator==(const CacheKey&, const CacheKey&) = default;
   } cacheKey_;
   int cacheBuilds_ = 0;

@@ -109,21 +109,18 @@ TViewRect TViewLayout::SourceRect() const {
   return {sx, sy, sx + sw, sy + sh};
 }
 
-std::vector<TViewRect> TViewLayout::BackgroundBands() const {
-  std::vector<TViewRect> bands;
+TViewBands TViewLayout::BackgroundBands() const {
+  TViewBands bands;
   const int32_t cw = ClientWidth(), ch = ClientHeight();
-  auto add = [&](TViewRect r) {
-    if (!r.IsEmpty()) bands.push_back(r);
-  };
   if (((DrawnWidth < cw || DrawnHeight < ch) && !Center) || BitmapHeight == 0) {
-    add({DrawnWidth, 0, cw, ch});
-    add({0, DrawnHeight, cw, ch});
+    bands.Add({DrawnWidth, 0, cw, ch});
+    bands.Add({0, DrawnHeight, cw, ch});
   }
   if (Center) {
-    add({0, 0, cw, OffsetY});
-    add({0, OffsetY + DrawnHeight, cw, ch});
-    add({0, OffsetY, OffsetX, OffsetY + DrawnHeight});
-    add({OffsetX + DrawnWidth, OffsetY, cw, OffsetY + DrawnHeight});
+    bands.Add({0, 0, cw, OffsetY});
+    bands.Add({0, OffsetY + DrawnHeight, cw, ch});
+    bands.Add({0, OffsetY, OffsetX, OffsetY + DrawnHeight});
+    bands.Add({OffsetX + DrawnWidth, OffsetY, cw, OffsetY + DrawnHeight});
   }
   return bands;
 }

@@ -3,8 +3,9 @@
 // C++ so it is tested without a window. All sizes are device pixels.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 struct TViewRect {
   int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;  // right and bottom exclusive
@@ -12,6 +13,20 @@ struct TViewRect {
   int32_t Height() const { return Bottom - Top; }
   bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
   friend bool operator==(const TViewRect&, const TViewRect&) = default;
+};
+
+// The background bands: a value, so painting allocates nothing. Six is
+// the most the layout rules can give (an empty bitmap, centred).
+struct TViewBands {
+  std::array<TViewRect, 6> Items{};
+  size_t Count = 0;
+  void Add(const TViewRect& r) {
+    if (!r.IsEmpty() && Count < Items.size()) Items[Count++] = r;
+  }
+  size_t size() const { return Count; }
+  const TViewRect& operator[](size_t i) const { return Items[i]; }
+  const TViewRect* begin() const { return Items.data(); }
+  const TViewRect* end() const { return Items.data() + Count; }
 };
 
 struct TScrollBarState {
@@ -73,7 +88,7 @@ class TViewLayout {
   TViewRect SourceRect() const;
   TViewRect DrawnRect() const { return {OffsetX, OffsetY, OffsetX + DrawnWidth, OffsetY + DrawnHeight}; }
   // Client parts the image does not cover, filled with the background.
-  std::vector<TViewRect> BackgroundBands() const;
+  TViewBands BackgroundBands() const;
 
   // Source column (or row) shown in destination column d of the drawn area:
   // the unfiltered stretch, the source pixel under the destination pixel.

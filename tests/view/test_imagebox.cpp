@@ -113,6 +113,26 @@ TEST(ImageBox, PaintCacheIsRebuiltOnlyWhenTheViewOrPixelsChange) {
   EXPECT_EQ(img.pixel(40 - 30 + l.OffsetX, 50 - 40 + l.OffsetY), qRgb(0, 0, 0));
 }
 
+TEST(ImageBox, CacheIsKeptInTheFormatItIsDrawnInto) {
+  TShownBox t(40, 30);
+  t.Load(20, 10, TPixelFormat::pf24bit);
+  t.box.SetCenter(false);
+  t.box.GetFBitmap()->SetRGB(3, 2, CreateRGB(201, 101, 51));  // not exact in 16 bits
+  t.box.Update();
+  QImage narrow(40, 30, QImage::Format_RGB16);
+  t.box.render(&narrow);
+  EXPECT_EQ(t.box.PaintCache().format(), QImage::Format_RGB16);  // drawn by copying
+  QImage rounded(1, 1, QImage::Format_RGB32);
+  rounded.setPixel(0, 0, qRgb(201, 101, 51));
+  rounded.convertTo(QImage::Format_RGB16);
+  ASSERT_NE(rounded.pixel(0, 0), qRgb(201, 101, 51));
+  EXPECT_EQ(narrow.pixel(3, 2), rounded.pixel(0, 0));
+  EXPECT_EQ(narrow.pixel(10, 5), qRgb(255, 255, 255));
+  // Back to a 32-bit target: the pixels again, not the rounded cache.
+  EXPECT_EQ(t.Grab().pixel(3, 2), qRgb(201, 101, 51));
+  EXPECT_EQ(t.box.PaintCache().format(), QImage::Format_RGB32);
+}
+
 TEST(ImageBox, DraggingPansAndClampsTheOrigin) {
   TShownBox t;
   t.Load(2000, 2000, TPixelFormat::pf24bit);
@@ -132,12 +152,16 @@ TEST(ImageBox, ScrollBarStepsMoveByOneAndTen) {
   TShownBox t;
   t.Load(2000, 2000, TPixelFormat::pf24bit);
   t.box.SetViewXY(100, 100);
+  EXPECT_EQ(t.box.HorzScrollBar()->value(), 100);  // the thumbs follow the origin
+  EXPECT_EQ(t.box.VertScrollBar()->value(), 100);
   t.box.VertScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   EXPECT_EQ(t.box.ViewY(), 101);
   t.box.VertScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
   EXPECT_EQ(t.box.ViewY(), 111);
+  EXPECT_EQ(t.box.VertScrollBar()->value(), 111);
   t.box.HorzScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
   EXPECT_EQ(t.box.ViewX(), 90);
+  EXPECT_EQ(t.box.HorzScrollBar()->value(), 90);
   t.box.HorzScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
   int mx, my;
   t.box.GetMaxViewXY(mx, my);
