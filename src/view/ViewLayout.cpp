@@ -74,6 +74,9 @@ bool TViewLayout::Update() {
   }
   ZoomedWidth = ViewNearest((long double)BitmapWidth / 100 * Zoom);
   ZoomedHeight = ViewNearest((long double)BitmapHeight / 100 * Zoom);
+  // A very thin page (1 x 20000 fitted) would round to nothing and vanish.
+  if (BitmapWidth > 0 && ZoomedWidth < 1) ZoomedWidth = 1;
+  if (BitmapHeight > 0 && ZoomedHeight < 1) ZoomedHeight = 1;
   OffsetX = OffsetY = 0;
   DrawnWidth = std::min(ZoomedWidth, ClientWidth());
   DrawnHeight = std::min(ZoomedHeight, ClientHeight());

@@ -43,6 +43,21 @@ TEST(ViewLayout, FitCentresAThousandByFiveHundredPage) {
   EXPECT_EQ(TViewLayout().FitZoom(), 0);  // empty bitmap: no zoom
 }
 
+TEST(ViewLayout, ThinPagesStayAtLeastOnePixelWide) {
+  for (const auto [bw, bh] : {std::pair{1, 20000}, std::pair{20000, 1}}) {
+    TViewLayout l = Borderless(bw, bh, 600, 400, 100);
+    l.Zoom = l.FitZoom();
+    l.Update();
+    EXPECT_GE(l.DrawnWidth, 1) << bw << "x" << bh;
+    EXPECT_GE(l.DrawnHeight, 1) << bw << "x" << bh;
+    const TViewRect src = l.SourceRect();
+    EXPECT_GE(src.Right - src.Left, 1);
+    EXPECT_LE(src.Right, bw);
+    EXPECT_GE(src.Bottom - src.Top, 1);
+    EXPECT_LE(src.Bottom, bh);
+  }
+}
+
 TEST(ViewLayout, ScreenToBitmapRoundsToNearestEven) {
   TViewLayout l = Borderless(1000, 1000, 300, 300, 200, false);
   l.ViewX = 10;
