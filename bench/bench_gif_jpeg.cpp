@@ -303,9 +303,10 @@ int main() {
                     }),
                     BestMs([&] { JpegEncodeDirect(photo, 75); })});
     TBitmap out;
+    TMemoryStream jpegStream(ourJpeg);  // the bytes in memory, as the peer has them
     rows.push_back({"decode A4 JPEG", BestMs([&] {
-                      TMemoryStream s(ourJpeg);
-                      ReadJPegStream(s, out, p, prog);
+                      jpegStream.Seek(0);
+                      ReadJPegStream(jpegStream, out, p, prog);
                     }),
                     BestMs([&] {
                       std::vector<uint8_t> pixels;  // a fresh image each time, as ours

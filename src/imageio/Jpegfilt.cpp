@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <jpeglib.h>
@@ -57,18 +58,30 @@ struct TStreamSource {
   TStream* stream;
   bool startOfFile;
   bool streamFailed = false;
+  // A memory stream is read in place, without copying through the buffer.
+  TMemoryStream* memory = nullptr;
+  const JOCTET* memoryEnd = nullptr;
   JOCTET buffer[kIOBufferSize];
 };
 
-void InitSource(j_decompress_ptr cinfo) { reinterpret_cast<TStreamSource*>(cinfo->src)->startOfFile = true; }
+void InitSource(j_decompress_ptr cinfo) {
+  auto* src = reinterpret_cast<TStreamSource*>(cinfo->src);
+  src->startOfFile = src->pub.bytes_in_buffer == 0;
+}
 
 boolean FillInputBuffer(j_decompress_ptr cinfo) {
   auto* src = reinterpret_cast<TStreamSource*>(cinfo->src);
   size_t n = 0;
-  try {
-    n = src->stream->Read(src->buffer, kIOBufferSize);
-  } catch (...) {
-    src->streamFailed = true;
+  if (src->memory) {
+    // Everything was handed over at the start; the stream now stands past it.
+    src->memory->Seek(src->memory->Size());
+    src->memory = nullptr;
+  } else {
+    try {
+      n = src->stream->Read(src->buffer, kIOBufferSize);
+    } catch (...) {
+      src->streamFailed = true;
+    }
   }
   if (src->streamFailed) ERREXIT(cinfo, JERR_FILE_READ);
   if (n == 0) {
@@ -96,7 +109,11 @@ void SkipInputData(j_decompress_ptr cinfo, long count) {
   src->pub.bytes_in_buffer -= size_t(count);
 }
 
-void TermSource(j_decompress_ptr) {}
+// Leaves a memory stream just past the bytes the library used.
+void TermSource(j_decompress_ptr cinfo) {
+  auto* src = reinterpret_cast<TStreamSource*>(cinfo->src);
+  if (src->memory) src->memory->Seek(src->memory->Size() - int64_t(src->memoryEnd - src->pub.next_input_byte));
+}
 
 void AttachSource(TStreamSource& src, TStream& stream, jpeg_decompress_struct& cinfo) {
   src.pub.init_source = InitSource;
@@ -108,6 +125,15 @@ void AttachSource(TStreamSource& src, TStream& stream, jpeg_decompress_struct& c
   src.pub.next_input_byte = nullptr;
   src.stream = &stream;
   src.startOfFile = true;
+  // Only a plain memory stream: a derived one may read in its own way.
+  if (auto* m = typeid(stream) == typeid(TMemoryStream) ? static_cast<TMemoryStream*>(&stream) : nullptr;
+      m && m->Position() < m->Size()) {
+    src.memory = m;
+    src.pub.next_input_byte = m->Data().data() + m->Position();
+    src.pub.bytes_in_buffer = size_t(m->Size() - m->Position());
+    src.memoryEnd = src.pub.next_input_byte + src.pub.bytes_in_buffer;
+    src.startOfFile = false;
+  }
   cinfo.src = &src.pub;
 }
 

@@ -227,6 +227,25 @@ class TFailingStream : public TMemoryStream {
   }
 };
 
+TEST(JpegRead, MemoryStreamStopsJustPastTheImage) {
+  TIOParamsVals w;
+  TBitmap big = Photo(64, 48), small = Photo(32, 16);
+  const std::vector<uint8_t> a = Encode(big, w);
+  const std::vector<uint8_t> b = Encode(small, w);
+  std::vector<uint8_t> both = a;
+  both.insert(both.end(), b.begin(), b.end());
+  TMemoryStream s(both);
+  TBitmap bmp;
+  TIOParamsVals p;
+  TProgressRec prog;
+  ReadJPegStream(s, bmp, p, prog);
+  EXPECT_EQ(bmp.Width(), 64);
+  EXPECT_EQ(s.Position(), int64_t(a.size()));
+  ReadJPegStream(s, bmp, p, prog);
+  EXPECT_EQ(bmp.Width(), 32);
+  EXPECT_EQ(bmp.Height(), 16);
+}
+
 TEST(JpegRead, AStreamErrorComesOutAsItself) {
   TBitmap src = Photo(64, 48);
   TIOParamsVals w;
