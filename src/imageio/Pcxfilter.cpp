@@ -17,8 +17,8 @@ void Put16(uint8_t* p, uint32_t v) {
   p[1] = uint8_t(v >> 8);
 }
 
-// Decodes one plane line of `out.size()` bytes; a run that passes the end of
-// the line is cut there. Throws when the data ends first.
+// Decodes one scan line (all its planes) of `n` bytes; a run that passes the
+// end of the line is cut there. Throws when the data ends first.
 void DecodeLine(const uint8_t*& p, const uint8_t* end, bool rle, uint8_t* out, size_t n) {
   if (n == 0) return;
   if (!rle) {
@@ -104,7 +104,8 @@ void ReadPcxStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TPro
   progress.per = 100.0 / height;
   for (int32_t y = 0; y < height; ++y) {
     progress.Report(y);
-    for (int k = 0; k < planes; ++k) DecodeLine(p, end, rle, line.data() + bpl * size_t(k), bpl);
+    // Runs may pass from one plane into the next: only the scan line's end breaks them.
+    DecodeLine(p, end, rle, line.data(), line.size());
     uint8_t* out = bitmap.ScanLine(y);
     TRGB* px = reinterpret_cast<TRGB*>(out);
     if (planes == 3) {

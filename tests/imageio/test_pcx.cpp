@@ -145,10 +145,15 @@ TEST(PcxRead, HeaderRulesAndRuns) {
   EXPECT_EQ(d.bm.GetRGB(2, 0), CreateRGB(10, 20, 30));
   EXPECT_EQ(d.bm.GetRGB(0, 0), CreateRGB(10, 20, 30));
 
-  // A run that passes the end of a line is cut there, not carried over.
-  d = Read(MakePcx(8, 3, 2, 1, 2, {0xC5, 9, 1, 2, 3, 4}));
-  EXPECT_EQ(d.bm.GetRGB(0, 0), CreateRGB(9, 1, 3));
-  EXPECT_EQ(d.bm.GetRGB(1, 0), CreateRGB(9, 2, 4));
+  // A run goes on from one plane into the next (encoders break runs only at
+  // the end of a scan line); one that passes the scan line's end is cut there,
+  // not carried into the next row.
+  d = Read(MakePcx(8, 3, 2, 3, 2, {0xC3, 9, 0xC2, 8, 7, 1, 2, 3, 4, 0xC3, 6, 0xC6, 5}));
+  EXPECT_EQ(d.bm.GetRGB(0, 0), CreateRGB(9, 9, 8));
+  EXPECT_EQ(d.bm.GetRGB(1, 0), CreateRGB(9, 8, 7));
+  EXPECT_EQ(d.bm.GetRGB(0, 1), CreateRGB(1, 3, 6));
+  EXPECT_EQ(d.bm.GetRGB(1, 1), CreateRGB(2, 4, 6));
+  EXPECT_EQ(d.bm.GetRGB(0, 2), CreateRGB(5, 5, 5));
 }
 
 TEST(PcxRead, RejectedHeadersAndShortData) {
