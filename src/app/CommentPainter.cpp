@@ -12,7 +12,6 @@
 namespace {
 
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
-constexpr int kMaxPixelSize = 10000;
 
 QColor ToQColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
@@ -29,8 +28,8 @@ void Threshold(QImage& img) {
 
 QFont CommentQFont(const TCommentFont& font, bool monochrome) {
   QFont f(QString::fromStdString(font.Family));
-  const double px = std::nearbyint(font.Points * kPixelsPerPoint);
-  f.setPixelSize(px >= 1.0 ? int(std::min(px, double(kMaxPixelSize))) : 1);
+  const double px = std::nearbyint(std::min(font.Points, kMaxCommentPoints) * kPixelsPerPoint);
+  f.setPixelSize(px >= 1.0 ? int(px) : 1);  // also NaN
   f.setBold(font.Bold);
   f.setItalic(font.Italic);
   if (monochrome) f.setStyleStrategy(QFont::NoAntialias);

@@ -27,9 +27,8 @@ bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 }  // namespace
 
 int32_t CommentLineHeight(double points) {
-  const double lh = std::trunc(1.5 * points);
-  if (!(lh >= 1.0)) return 1;  // also NaN
-  return lh > 10000.0 ? 10000 : int32_t(lh);
+  const double lh = std::trunc(1.5 * std::min(points, kMaxCommentPoints));
+  return lh >= 1.0 ? int32_t(lh) : 1;  // also NaN
 }
 
 TCommentEditor::TCommentEditor() : canvas_(&NullCanvas()) {}

@@ -23,6 +23,10 @@ struct TCommentFont {
   TColor Color = 0x000000;  // black
 };
 
+// Sizes above this are taken as this one, so that a line's cell stays a
+// sensible allocation whatever a dialog or a command line asks for.
+inline constexpr double kMaxCommentPoints = 1000.0;
+
 // Line height in pixels: trunc(1.5 x points), at least 1.
 int32_t CommentLineHeight(double points);
 

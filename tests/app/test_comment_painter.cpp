@@ -58,6 +58,11 @@ TEST(CommentPainter, TheDefaultFaceIsInstalledAndSizedInPoints) {
   const QFont f = CommentQFont(def, false);
   EXPECT_EQ(QFontInfo(f).family(), QStringLiteral("DejaVu Sans"));
   EXPECT_EQ(f.pixelSize(), 11);  // 8 points at 96 / 72
+  TCommentFont huge;
+  huge.Points = 1e9;
+  EXPECT_EQ(CommentQFont(huge, false).pixelSize(), 1333);  // sizes stop at 1000 points
+  huge.Points = -3;
+  EXPECT_EQ(CommentQFont(huge, false).pixelSize(), 1);
 
   QFont dialog(QStringLiteral("DejaVu Serif"), 12);
   dialog.setBold(true);

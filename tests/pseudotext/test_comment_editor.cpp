@@ -180,7 +180,7 @@ TEST(CommentEditor, LineHeightIsOneAndAHalfTimesThePoints) {
   const struct {
     double points;
     int32_t lh;
-  } cases[] = {{8, 12}, {9, 13}, {10, 15}, {10.5, 15}, {12, 18}, {72, 108}, {0, 1}, {-4, 1}, {std::nan(""), 1}};
+  } cases[] = {{8, 12}, {9, 13}, {10, 15}, {10.5, 15}, {12, 18}, {72, 108}, {1000, 1500}, {1e9, 1500}, {0, 1}, {-4, 1}, {std::nan(""), 1}};
   for (const auto& c : cases) EXPECT_EQ(CommentLineHeight(c.points), c.lh) << c.points;
 
   Fixture f;
