@@ -125,6 +125,7 @@ class TStretcher {
       while (pairsEnd_ + 1 < n && cols_[pairsEnd_].hi < cmax_) ++pairsEnd_;
     }
     if (bpp_ == 1) out_.assign((n + 7) / 8 + 8, 0);
+    CheckIdentity();
   }
 
   void Run() {
@@ -149,6 +150,7 @@ class TStretcher {
     }
   }
 
+ private:
   // The column spans are one source column each, consecutive and all on
   // the page (a 1:1 copy across): the row goes straight through as bits.
   void CheckIdentity() {
@@ -157,7 +159,6 @@ class TStretcher {
       identity_ = cols_[k].hi == cols_[k].lo + 1 && cols_[k].lo == cols_[0].lo + int32_t(k);
   }
 
- private:
   // A 1:1 copy across: the and of the rows (or the one row itself) goes
   // straight into the destination row.
   bool Direct(const TSpan& r, uint8_t* dstRow) {
@@ -337,7 +338,6 @@ void StretchCopy(const TBitmap& src, const TStretchRect& from, TBitmap& dst, con
   if (!VisibleRange(to.Left, w2, dst.Width(), i0, i1) || !VisibleRange(to.Top, h2, dst.Height(), j0, j1)) return;
   TStretcher s(src, dst, Spans(i0, i1, from.Left, w, w2, src.Width()), Spans(j0, j1, from.Top, h, h2, src.Height()),
                to.Left + i0, to.Top + j0);
-  s.CheckIdentity();
   s.Run();
   dst.Touch();
 }

@@ -20,8 +20,8 @@ inline TRegionRec Region(int32_t l, int32_t t, int32_t r, int32_t b, bool marked
   rec.Right = r;
   rec.Bottom = b;
   rec.Marked = marked ? 1 : 0;
-  rec.CharWidth = cellW ? cellW : r - l + 1;
-  rec.CharHeight = cellH ? cellH : b - t + 1;
+  rec.CharWidth = cellW ? cellW : int32_t(uint32_t(r) - uint32_t(l) + 1u);  // wraps for wild test records
+  rec.CharHeight = cellH ? cellH : int32_t(uint32_t(b) - uint32_t(t) + 1u);
   return rec;
 }
 
