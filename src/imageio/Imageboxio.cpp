@@ -137,20 +137,6 @@ void WriteWithStreamHeader(TStream& stream, const char magic[4], const std::func
   stream.Seek(end);
 }
 
-// Runs `edit` on a copy of the file, which replaces the file only when the
-// edit succeeded: a failing edit leaves the original untouched.
-template <class F>
-auto EditFileCopy(const std::string& name, F&& edit) {
-  const std::vector<uint8_t> old = ReadWholeFile(name);
-  TSafeFileWriter w(name);
-  if (!old.empty()) w.Stream().Write(old.data(), old.size());
-  w.Stream().Seek(0);
-  (void)w.Stream().Size();  // flushes, so a second handle on the copy sees it all
-  auto result = edit(w);
-  w.Commit();
-  return result;
-}
-
 // Another pixel format (a picture control's 8-bit bitmap, say) becomes 24-bit.
 void ConvertForeignTo24(TBitmap& bitmap) {
   if (bitmap.PixelFormat() != TPixelFormat::pfOther) return;
