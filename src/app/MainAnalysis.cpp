@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProgressBar>
 
 #include "Dialogs.h"
@@ -210,6 +211,6 @@ void TMainForm::TextImageMenuClick() {
   }
 
   const double seconds = double(ElapsedHundredths(runStart, ClockReading())) * 0.01;
-  WorkForm->SetCaption(QStringLiteral("Время обработки: ") + FormatGeneral(seconds) + QStringLiteral(" сек."));
+  WorkForm->SetCaption(QString::fromStdString(WorkCaptionTime(seconds, QLocale().decimalPoint().toStdString())));
   progress.Pump();
 }

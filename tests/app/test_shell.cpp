@@ -276,6 +276,28 @@ TEST(OptionsDialog, TextThatIsNoNumberStopsTheConversion) {
   EXPECT_EQ(t.platform.Messages.size(), 3u);
 }
 
+// The edits show the general format, exponents included, and read back
+// what they show.
+TEST(OptionsDialog, AValueInExponentNotationReadsBack) {
+  const TLocaleScope russian(QLocale(QLocale::Russian, QLocale::Russia));
+  TTestForms t;
+  TMainForm& m = t.Main();
+  TPagesDlg& d = *t.forms.PagesDlg;
+  m.Action("N8")->trigger();
+  d.FontSizeEdit->setText("1,5E20");
+  d.SpVEdit->setText("0,00005");
+  d.OKBtn->click();
+  ASSERT_TRUE(t.platform.Messages.empty());
+  EXPECT_EQ(m.Document().Options().FontSize, 1.5e20);
+  m.Action("N8")->trigger();
+  EXPECT_EQ(d.FontSizeEdit->text(), "1,5E20");
+  EXPECT_EQ(d.SpVEdit->text(), "0,00005");
+  d.OKBtn->click();
+  EXPECT_TRUE(t.platform.Messages.empty());
+  EXPECT_EQ(m.Document().Options().FontSize, 1.5e20);
+  EXPECT_EQ(m.Document().Options().SpV, 0.00005);
+}
+
 TEST(ProgressWindow, OkHidesOnlyAfterTheRun) {
   TTestForms t;
   TWorkForm& w = *t.forms.WorkForm;
