@@ -22,6 +22,7 @@
 #include "app/MainUnit.h"
 #include "app/PagorinApplication.h"
 #include "app/PlatformServices.h"
+#include "../tests/support/ScriptedPlatform.h"
 #include "imageio/DocSave.h"
 #include "imageio/Imageboxio.h"
 #include "view/Imagebox.h"

@@ -11,6 +11,7 @@
 #include "app/MainUnit.h"
 #include "app/PagorinApplication.h"
 #include "app/PlatformServices.h"
+#include "support/ScriptedPlatform.h"
 
 TPagorinApplication& TestApp();
 
