@@ -29,10 +29,7 @@ struct TMarkingState {
   int32_t LastToggledBottom = -1;
 
   // Forgets the drag and the block toggled last.
-  void Reset() {
-    MarkDragActive = false;
-    LastToggledLeft = LastToggledRight = LastToggledTop = LastToggledBottom = -1;
-  }
+  void Reset();
 };
 
 // The comment typed onto the page.
@@ -57,8 +54,5 @@ struct TPseudoTextState {
   TCommentState Comment;
   TSavedScroll Scroll;
   // A newly opened page starts with no outlines wished and no marking.
-  void ResetForNewPage() {
-    Overlay = {};
-    Marking.Reset();
-  }
+  void ResetForNewPage();
 };
