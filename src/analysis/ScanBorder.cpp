@@ -14,6 +14,10 @@ namespace {
 constexpr int32_t kSlack = 32;
 // White runs shorter than this inside a band are specks of the band.
 constexpr int32_t kGap = 4;
+// A band has paper after it: this much white past its runs, at a quarter
+// of its positions at least (between lines of text close to it, say). A
+// photo running off the edge has its next dots right after each dark run.
+constexpr int32_t kClear = 16;
 // Breaks along the edge narrower than this do not split a band.
 constexpr int32_t kBreak = 8;
 // A band runs along at least this share of its edge.
@@ -45,10 +49,13 @@ struct TGeometry {
 // How far the dark run at position t reaches in from the edge: 0 when no
 // dark pixel lies within kSlack of the edge, else the depth just past the
 // run's last dark pixel, the run ending at the first white gap of kGap.
-int32_t Depth(const TBitmap& mask, const TGeometry& g, TEdge e, int32_t t) {
+// `clear` tells whether paper follows the run: kClear white pixels, or the
+// far side of the page.
+int32_t Depth(const TBitmap& mask, const TGeometry& g, TEdge e, int32_t t, bool& clear) {
   const int32_t n = g.Inward(e);
   int32_t end = 0, gap = 0, x = 0, y = 0;
   bool started = false;
+  clear = false;
   for (int32_t i = 0; i < n; ++i) {
     g.Pixel(e, t, i, x, y);
     const bool dark = !mask.GetBit(x, y);
@@ -56,40 +63,34 @@ int32_t Depth(const TBitmap& mask, const TGeometry& g, TEdge e, int32_t t) {
       if (dark) started = true, end = i + 1;
       else if (i + 1 >= kSlack) return 0;
     } else if (dark) {
+      if (gap >= kGap) return end;
       end = i + 1, gap = 0;
-    } else if (++gap >= kGap) {
-      break;
+    } else if (++gap >= kClear) {
+      clear = true;
+      return end;
     }
   }
+  clear = true;
   return end;
 }
 
 // The largest value v at t such that some window of `window` positions
-// around t holds only depths of v or more (a flat opening). Where `hang...`
-// is set, windows may run off that end of the profile, which counts as
-// going on with the end's own depth.
-std::vector<int32_t> Opening(const std::vector<int32_t>& d, int32_t window, bool hangStart, bool hangEnd) {
-  const int32_t len = int32_t(d.size());
-  if (len == 0) return {};
-  const int32_t w = std::clamp(window, 1, len);
-  const int32_t before = hangStart ? w - 1 : 0, after = hangEnd ? w - 1 : 0;
-  std::vector<int32_t> ext;
-  ext.reserve(size_t(len + before + after));
-  ext.insert(ext.end(), size_t(before), d.front());
-  ext.insert(ext.end(), d.begin(), d.end());
-  ext.insert(ext.end(), size_t(after), d.back());
-  const int32_t n = int32_t(ext.size()), starts = n - w + 1;
+// holding t has only depths of v or more (a flat opening).
+std::vector<int32_t> Opening(const std::vector<int32_t>& d, int32_t window) {
+  const int32_t n = int32_t(d.size());
+  if (n == 0) return {};
+  const int32_t w = std::clamp(window, 1, n), starts = n - w + 1;
   // Least depth of the window starting at s.
   std::vector<int32_t> least(size_t(starts), 0);
   std::deque<int32_t> q;
   for (int32_t i = 0; i < n; ++i) {
-    while (!q.empty() && ext[size_t(q.back())] >= ext[size_t(i)]) q.pop_back();
+    while (!q.empty() && d[size_t(q.back())] >= d[size_t(i)]) q.pop_back();
     q.push_back(i);
     if (q.front() <= i - w) q.pop_front();
-    if (i >= w - 1) least[size_t(i - w + 1)] = ext[size_t(q.front())];
+    if (i >= w - 1) least[size_t(i - w + 1)] = d[size_t(q.front())];
   }
   // Best window holding position j: starts s from j - w + 1 to j.
-  std::vector<int32_t> out(size_t(len), 0);
+  std::vector<int32_t> out(size_t(n), 0);
   q.clear();
   int32_t next = 0;
   for (int32_t j = 0; j < n; ++j) {
@@ -98,7 +99,7 @@ std::vector<int32_t> Opening(const std::vector<int32_t>& d, int32_t window, bool
       q.push_back(next);
     }
     while (q.front() < j - w + 1) q.pop_front();
-    if (j >= before && j < before + len) out[size_t(j - before)] = least[size_t(q.front())];
+    out[size_t(j)] = least[size_t(q.front())];
   }
   return out;
 }
@@ -134,30 +135,43 @@ TCornerEnd Corner(TEdge e, bool atStart) {
   return {eTop, true};
 }
 
-// The band's own depth where something may rest on it: the largest depth
-// profile under `d` that changes by at most kBoundarySlope a position, and
-// not below the band found by the opening.
-constexpr double kBoundarySlope = 1.0 / 32;
-std::vector<double> BandBoundary(const std::vector<int32_t>& d, const std::vector<int32_t>& band) {
+// The largest profile under `d` (taken only where there is a band) that
+// changes by at most `slope` a position, and not below the band itself.
+std::vector<double> UnderProfile(const std::vector<double>& d, const std::vector<int32_t>& band, double slope) {
   const size_t n = d.size();
   // Positions outside the band hold no run of it and bound nothing.
-  const double none = HUGE_VAL;
   std::vector<double> b(n);
-  for (size_t t = 0; t < n; ++t) b[t] = band[t] > 0 ? d[t] : none;
-  for (size_t t = 1; t < n; ++t) b[t] = std::min(b[t], b[t - 1] + kBoundarySlope);
-  for (size_t t = n - 1; t-- > 0;) b[t] = std::min(b[t], b[t + 1] + kBoundarySlope);
+  for (size_t t = 0; t < n; ++t) b[t] = band[t] > 0 ? d[t] : HUGE_VAL;
+  for (size_t t = 1; t < n; ++t) b[t] = std::min(b[t], b[t - 1] + slope);
+  for (size_t t = n - 1; t-- > 0;) b[t] = std::min(b[t], b[t + 1] + slope);
   for (size_t t = 0; t < n; ++t) b[t] = band[t] > 0 ? std::max(b[t], double(band[t])) : 0.0;
   return b;
 }
 
+// The band's own depth along the edge, where things may rest on it. First
+// a boundary that hardly bends (kSteadySlope), which stays low under a
+// photo standing on the band; runs reaching kBumpHeight past it are such
+// things, and stand in at that boundary. Then one that follows the band's
+// wander (kWanderSlope) under what is left.
+constexpr double kSteadySlope = 1.0 / 32;
+constexpr double kWanderSlope = 1.0 / 4;
+constexpr int32_t kBumpHeight = 64;
+std::vector<double> BandBoundary(const std::vector<int32_t>& d, const std::vector<int32_t>& band) {
+  const std::vector<double> runs(d.begin(), d.end());
+  std::vector<double> rest = UnderProfile(runs, band, kSteadySlope);
+  for (size_t t = 0; t < d.size(); ++t) rest[t] = d[t] > rest[t] + kBumpHeight ? rest[t] : runs[t];
+  return UnderProfile(rest, band, kWanderSlope);
+}
+
 // The band along an edge: the opening of the depths (breaks filled), kept
-// only over stretches whose runs mostly end near the band's boundary. A
-// photo running off the edge has dark runs of every length at the edge; the
-// opening finds a thin floor under them, but their middle run reaches far
-// deeper than that floor, so the stretch is no band.
-std::vector<int32_t> FindBand(const std::vector<int32_t>& depth, const std::vector<int32_t>& closed, int32_t window,
-                              bool hangStart, bool hangEnd) {
-  std::vector<int32_t> band = Opening(closed, window, hangStart, hangEnd);
+// only over stretches that look like a band: paper follows the runs at a
+// quarter of the positions or more, and the runs mostly end near the
+// band's boundary. A photo running off the edge fails both: its next dots
+// follow each dark run, and its runs reach far past the thin floor the
+// opening finds under them.
+std::vector<int32_t> FindBand(const std::vector<int32_t>& depth, const std::vector<uint8_t>& clear,
+                              const std::vector<int32_t>& closed, int32_t window) {
+  std::vector<int32_t> band = Opening(closed, window);
   const std::vector<double> boundary = BandBoundary(depth, band);
   const size_t n = band.size();
   std::vector<double> runs, floors;
@@ -166,16 +180,19 @@ std::vector<int32_t> FindBand(const std::vector<int32_t>& depth, const std::vect
       ++t;
       continue;
     }
-    size_t end = t;
+    size_t end = t, cleared = 0;
     runs.clear();
     floors.clear();
     for (; end < n && band[end] > 0; ++end) {
       runs.push_back(depth[end]);
       floors.push_back(boundary[end]);
+      cleared += clear[end];
     }
     std::nth_element(runs.begin(), runs.begin() + runs.size() / 2, runs.end());
     std::nth_element(floors.begin(), floors.begin() + floors.size() / 2, floors.end());
-    if (runs[runs.size() / 2] > 2 * floors[floors.size() / 2] + kGap) std::fill(band.begin() + t, band.begin() + end, 0);
+    const bool paper = 4 * cleared >= runs.size();
+    const bool steady = runs[runs.size() / 2] <= 2 * floors[floors.size() / 2] + kGap;
+    if (!paper || !steady) std::fill(band.begin() + t, band.begin() + end, 0);
     t = end;
   }
   return band;
@@ -186,43 +203,82 @@ std::vector<int32_t> FindBand(const std::vector<int32_t>& depth, const std::vect
 // the band's boundary, or where the excess is a wide low bump (the band's
 // boundary bulging: at least kBumpLength long and no higher than a quarter
 // of its length nor kBumpHeight); else, where something taller or
-// narrower rests on the band, only the band. The first `head` and last
-// `tail` positions lie in the other edges' bands at the corners, where the
-// runs go on through that band: there only this band is cleared, and they
-// belong to no bump.
+// narrower rests on the band, only the band. A tooth (at most kToothWidth
+// positions wide, up to kToothHeight allowances high and never more than
+// kToothMost) goes with the band. The allowance grows with the
+// band's own raggedness: twice the middle excess over the band, so teeth
+// all along a ragged band go while a photo resting on a part of it stays.
+// The first `head` and last `tail` positions lie in the other edges' bands
+// at the corners, where the runs go on through that band: there only this
+// band is cleared, and they belong to no bump.
 constexpr int32_t kBumpLength = 32;
-constexpr int32_t kBumpHeight = 64;
+constexpr int32_t kToothWidth = 8;
+constexpr double kToothHeight = 3;
+constexpr int32_t kToothMost = 24;
 std::vector<int32_t> BandRemoval(const std::vector<int32_t>& d, const std::vector<int32_t>& band, size_t head,
                                  size_t tail) {
-  const size_t n = d.size();
+  const size_t n = d.size(), inner = n - std::min(n, tail);
   const std::vector<double> boundary = BandBoundary(d, band);
   std::vector<int32_t> r(n, 0);
-  auto within = [&](size_t t) {
-    return double(d[t]) <= boundary[t] + RaggedAllowance(int32_t(boundary[t]));
-  };
-  const size_t inner = n - std::min(n, tail);
-  for (size_t t = 0; t < n;) {
-    if (band[t] == 0) {
-      ++t;
+  std::vector<double> excess;
+  for (size_t from = 0; from < n;) {
+    if (band[from] == 0) {
+      ++from;
       continue;
     }
-    if (within(t) || t < head || t >= inner) {
-      r[t] = within(t) ? d[t] : int32_t(boundary[t]);
-      ++t;
-      continue;
+    size_t to = from;
+    while (to < n && band[to] > 0) ++to;
+    excess.clear();
+    for (size_t t = std::max(from, head); t < std::min(to, inner); ++t) excess.push_back(d[t] - boundary[t]);
+    double ragged = 0;
+    if (!excess.empty()) {
+      std::nth_element(excess.begin(), excess.begin() + excess.size() / 2, excess.end());
+      ragged = std::min(3 * excess[excess.size() / 2], double(kBumpHeight));
     }
-    // A stretch of the band where the runs reach past it.
-    size_t end = t;
-    double excess = 0;
-    while (end < inner && band[end] > 0 && !within(end)) {
-      excess = std::max(excess, d[end] - boundary[end]);
-      ++end;
+    auto within = [&](size_t t) {
+      return double(d[t]) <= boundary[t] + std::max(double(RaggedAllowance(int32_t(boundary[t]))), ragged);
+    };
+    for (size_t t = from; t < to;) {
+      if (within(t) || t < head || t >= inner) {
+        // In a corner the run goes on through the other band; this band's
+        // teeth there go, up to tooth height.
+        const double allowance = std::max(double(RaggedAllowance(int32_t(boundary[t]))), ragged);
+        r[t] = within(t) ? d[t] : int32_t(std::min(double(d[t]), boundary[t] + std::min(kToothHeight * allowance, double(kToothMost))));
+        ++t;
+        continue;
+      }
+      // A stretch of the band where the runs reach past it.
+      size_t end = t;
+      double most = 0;
+      while (end < std::min(to, inner) && !within(end)) {
+        most = std::max(most, d[end] - boundary[end]);
+        ++end;
+      }
+      const double length = double(end - t);
+      const double allowance = std::max(double(RaggedAllowance(int32_t(boundary[t]))), ragged);
+      const bool bulge = length >= kBumpLength && most <= std::min(length / 4, double(kBumpHeight));
+      const bool tooth = length <= kToothWidth && most <= std::min(kToothHeight * allowance, double(kToothMost));
+      for (; t < end; ++t) r[t] = bulge || tooth ? d[t] : int32_t(boundary[t]);
     }
-    const double length = double(end - t);
-    const bool bulge = length >= kBumpLength && excess <= std::min(length / 4, double(kBumpHeight));
-    for (; t < end; ++t) r[t] = bulge ? d[t] : int32_t(boundary[t]);
+    from = to;
   }
   return r;
+}
+
+// A dark wedge in a corner that no band reaches: from the corner along the
+// edge the runs shorten (within the ragged allowance) without a break. It
+// counts when it runs on for kWedgeLength and is kWedgeDepth deep at the
+// corner; text or a photo in a corner gives runs that rise and fall.
+constexpr int32_t kWedgeLength = 64;
+constexpr int32_t kWedgeDepth = 16;
+int32_t WedgeLength(const std::vector<int32_t>& d, bool fromStart) {
+  const size_t n = d.size();
+  auto at = [&](size_t i) { return d[fromStart ? i : n - 1 - i]; };
+  if (n == 0 || at(0) < kWedgeDepth) return 0;
+  int32_t least = at(0);
+  size_t m = 0;
+  for (; m < n && at(m) > 0 && at(m) <= least + RaggedAllowance(least); ++m) least = std::min(least, at(m));
+  return m >= size_t(kWedgeLength) ? int32_t(m) : 0;
 }
 
 }  // namespace
@@ -240,11 +296,17 @@ TScanBorder RemoveScanBorder(TBitmap& page) {
   // Depths along each edge; the same with narrow breaks filled, which is
   // what bands are looked for in; and the bands found in it alone.
   std::array<std::vector<int32_t>, 4> depth, closed, plain;
+  std::array<std::vector<uint8_t>, 4> clear;
   for (TEdge e : kEdges) {
     depth[e].resize(size_t(g.Length(e)));
-    for (int32_t t = 0; t < g.Length(e); ++t) depth[e][size_t(t)] = Depth(mask, g, e, t);
+    clear[e].resize(size_t(g.Length(e)));
+    for (int32_t t = 0; t < g.Length(e); ++t) {
+      bool c = false;
+      depth[e][size_t(t)] = Depth(mask, g, e, t, c);
+      clear[e][size_t(t)] = c;
+    }
     closed[e] = Closing(depth[e]);
-    plain[e] = FindBand(depth[e], closed[e], g.Length(e) / kBandShareDivisor, false, false);
+    plain[e] = FindBand(depth[e], clear[e], closed[e], g.Length(e) / kBandShareDivisor);
   }
   // The deepest band near one end of an edge (within kSlack of the corner,
   // where a white frame may lie).
@@ -260,8 +322,11 @@ TScanBorder RemoveScanBorder(TBitmap& page) {
     const TCornerEnd first = Corner(e, true), last = Corner(e, false);
     // The zone reaches on while the runs go through half the page: they are
     // that band's dark, followed along it.
-    int32_t head = std::min(len, nearEnd(plain[first.other], first.otherAtStart));
-    int32_t tail = std::min(len, nearEnd(plain[last.other], last.otherAtStart));
+    auto zone = [&](const TCornerEnd& c) {
+      const int32_t b = nearEnd(plain[c.other], c.otherAtStart);
+      return b > 0 ? std::min(len, b + 2 * RaggedAllowance(b)) : 0;
+    };
+    int32_t head = zone(first), tail = zone(last);
     const int32_t through = g.Inward(e) / 2;
     if (head > 0)
       while (head < len && depth[e][size_t(head)] >= through) ++head;
@@ -270,15 +335,20 @@ TScanBorder RemoveScanBorder(TBitmap& page) {
     std::vector<int32_t> own = closed[e];
     std::fill(own.begin(), own.begin() + head, 0);
     std::fill(own.end() - tail, own.end(), 0);
-    // A corner is bare when no band reaches it along either edge; a wedge
-    // there must be dark right at the corner.
-    const bool bareStart = head == 0 && nearEnd(plain[e], true) == 0 && depth[e].front() > 0;
-    const bool bareEnd = tail == 0 && nearEnd(plain[e], false) == 0 && depth[e].back() > 0;
-    std::vector<int32_t> band = FindBand(depth[e], own, len / kBandShareDivisor, bareStart, bareEnd);
+    std::vector<int32_t> band = FindBand(depth[e], clear[e], own, len / kBandShareDivisor);
     // A band reaching the other band goes on into the corner.
     if (head > 0 && head < len) std::fill(band.begin(), band.begin() + head, band[size_t(head)]);
     if (tail > 0 && tail < len) std::fill(band.end() - tail, band.end(), band[size_t(len - tail - 1)]);
     removal[e] = BandRemoval(depth[e], band, size_t(head), size_t(tail));
+    // Wedges, in corners that no band reaches along either edge.
+    for (bool atStart : {true, false}) {
+      if ((atStart ? head : tail) > 0 || nearEnd(plain[e], atStart) > 0) continue;
+      const int32_t m = WedgeLength(depth[e], atStart);
+      for (int32_t i = 0; i < m; ++i) {
+        const size_t t = size_t(atStart ? i : len - 1 - i);
+        removal[e][t] = std::max(removal[e][t], depth[e][t]);
+      }
+    }
   }
   // Turned white only now: every depth above was read from the page as it
   // came (a 1-bit page is its own mask).
