@@ -332,6 +332,9 @@ TScanBorder RemoveScanBorder(TBitmap& page) {
       while (head < len && depth[e][size_t(head)] >= through) ++head;
     if (tail > 0)
       while (tail < len && depth[e][size_t(len - 1 - tail)] >= through) ++tail;
+    // Where the other bands cover the whole edge (a page dark all over)
+    // the edge's band is what it shows alone.
+    if (head + tail >= len) head = tail = 0;
     std::vector<int32_t> own = closed[e];
     std::fill(own.begin(), own.begin() + head, 0);
     std::fill(own.end() - tail, own.end(), 0);

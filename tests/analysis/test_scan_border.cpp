@@ -8,6 +8,7 @@
 
 #include "MadePages.h"
 #include "analysis/Analysis.h"
+#include "analysis/PageInk.h"
 #include "analysis/ScanBorder.h"
 
 namespace {
@@ -223,4 +224,25 @@ TEST(ScanBorder, FixturePageWithBandsAnalysesIntoColumns) {
   EXPECT_GT(an.RegionList.Count(), 1500);
   EXPECT_GE(an.AreaList.Count(), 10);
   std::printf("8071_093 after border removal: %d regions, %d areas\n", an.RegionList.Count(), an.AreaList.Count());
+}
+
+TEST(ScanBorder, TinyAndOddPagesAreSafe) {
+  const int32_t sizes[][2] = {{1, 1}, {1, 60}, {70, 1}, {3, 3}, {31, 7}, {33, 2}, {64, 400}};
+  std::mt19937 rng(19);
+  for (const auto& sz : sizes)
+    for (int fill = 0; fill < 3; ++fill) {
+      TBitmap b = made::White(sz[0], sz[1]);
+      for (int32_t y = 0; y < sz[1]; ++y)
+        for (int32_t x = 0; x < sz[0]; ++x) b.SetBit(x, y, fill == 0 || (fill == 2 && rng() % 2));
+      TBitmap colour = made::To24(b);
+      const TScanBorder one = RemoveScanBorder(b), two = RemoveScanBorder(colour);
+      EXPECT_EQ(one.depth, two.depth) << sz[0] << "x" << sz[1] << " fill " << fill;
+      // The 24-bit page keeps dark exactly where the 1-bit one does.
+      for (int32_t y = 0; y < sz[1]; ++y)
+        for (int32_t x = 0; x < sz[0]; ++x) ASSERT_EQ(!b.GetBit(x, y), IsDark(colour.GetRGB(x, y))) << x << "," << y;
+    }
+  // A page that is all dark is all border.
+  TBitmap dark = made::White(300, 200);
+  made::Ink(dark, 0, 0, 299, 199);
+  EXPECT_EQ(RemoveScanBorder(dark).pixels, 300 * 200);
 }

@@ -59,20 +59,20 @@ TEST(Skew, SignFollowsTheRotation) {
 }
 
 TEST(Skew, MadePagesOfKnownSkew) {
-  // Lines drawn slanted, not turned: the page's own skew is exact.
+  // Lines drawn slanted, not turned: each letter is raised by its distance
+  // from the centre times the slope, so the page's own skew is exact.
   for (double angle : {-6.5, -2.2, -0.4, 0.0, 0.15, 1.3, 3.7, 6.9}) {
     TBitmap page = made::White(1600, 1200);
     std::mt19937 rng(11);
     const double slope = std::tan(angle * M_PI / 180);
+    TBitmap line = made::White(1300, 60);
     for (int32_t base = 150; base < 1100; base += 48) {
-      // Short pieces of line, each raised by its distance from the centre.
-      for (int32_t x = 150; x < 1450; x += 40) {
-        const int32_t lift = int32_t(std::lround((x + 20 - 800) * slope));
-        TBitmap piece = made::White(40, 60);
-        made::TextLine(piece, 0, 40, 40, 22, rng);
+      line.Fill1(true);
+      made::TextLine(line, 0, 1300, 40, 22, rng);
+      for (int32_t x = 0; x < 1300; ++x) {
+        const int32_t lift = int32_t(std::lround((x + 150 - 800) * slope));
         for (int32_t y = 0; y < 60; ++y)
-          for (int32_t px = 0; px < 40; ++px)
-            if (!piece.GetBit(px, y)) page.SetBit(x + px, std::clamp(base - 40 + y - lift, 0, 1199), false);
+          if (!line.GetBit(x, y)) page.SetBit(x + 150, base - 40 + y - lift, false);
       }
     }
     const TSkew s = MeasureSkew(page);
@@ -182,4 +182,22 @@ TEST(Skew, RemoveSkewTurnsTheWayTheRotationDoes) {
     ASSERT_EQ(mine.Height(), theirs.Height());
     EXPECT_TRUE(std::equal(mine.Bits(), mine.Bits() + mine.BitsSize(), theirs.Bits())) << colour;
   }
+}
+
+TEST(Skew, TinyAndOddPagesAreSafe) {
+  // Sizes around the strip width and the row padding, dark and random.
+  const int32_t sizes[][2] = {{1, 1}, {1, 60}, {70, 1}, {3, 3}, {31, 7}, {33, 2}, {64, 400}, {65, 401}};
+  std::mt19937 rng(17);
+  for (const auto& sz : sizes)
+    for (bool colour : {false, true})
+      for (int fill = 0; fill < 3; ++fill) {
+        TBitmap b = made::White(sz[0], sz[1]);
+        for (int32_t y = 0; y < sz[1]; ++y)
+          for (int32_t x = 0; x < sz[0]; ++x) b.SetBit(x, y, fill == 0 || (fill == 2 && rng() % 2));
+        if (colour) b = made::To24(b);
+        const TSkew s = MeasureSkew(b);
+        EXPECT_TRUE(s.reliable ? std::fabs(s.angle) <= kSkewRange : s.angle == 0.0);
+        Deskew(b);
+        EXPECT_FALSE(b.Empty());
+      }
 }
