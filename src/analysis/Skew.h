@@ -11,7 +11,7 @@
 // Skews are looked for within this many degrees either way.
 constexpr double kSkewRange = 7.0;
 // Below this confidence the angle is "no reliable angle".
-constexpr double kSkewMinConfidence = 5.0;
+constexpr double kSkewMinConfidence = 3.0;
 // Deskew leaves pages skewed by less than this alone: the lines then drift
 // by less than a pixel in a thousand.
 constexpr double kDeskewMinAngle = 0.05;
