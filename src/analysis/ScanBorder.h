@@ -7,10 +7,9 @@
 // it is part of a stretch that long whose runs all reach at least as deep.
 // Text, rules and photos touching an edge cover less of it, or not solidly,
 // and stay. Where something dark sits on a band (a photo resting on the
-// bottom band), only the band's depth is removed. Corners that no band
-// reaches may hold a dark wedge; there the opening may run off the end of
-// the edge, so a wedge reaching into the corner is removed whatever its
-// length. The rule in full is in docs/deskew_borders.md.
+// bottom band), only the band's depth is removed. A corner that no band
+// reaches may hold a dark wedge: runs from the corner that shorten steadily
+// along the edge. The rule in full is in docs/deskew_borders.md.
 #pragma once
 
 #include <array>

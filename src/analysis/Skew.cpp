@@ -2,10 +2,10 @@
 // vertical strips 32 pixels wide. For a trial angle each strip's column of
 // counts slides up or down by its distance from the page centre times the
 // angle's tangent, and the slid columns add up into one row profile; the
-// sharper the profile, the higher the angle's score, and level text lines
-// give the sharpest. A coarse sweep on rows taken four at a time finds the
-// peak; searches on rows taken two at a time and then one at a time place
-// it.
+// sharper the profile, the higher the angle's score (TScorer below), and
+// level text lines give the sharpest. A coarse sweep on rows taken four at
+// a time finds the peak; searches on rows taken two at a time and then one
+// at a time place it. The choices are in docs/deskew_borders.md.
 #include "Skew.h"
 
 #include <algorithm>
