@@ -46,6 +46,10 @@ class TPageGenerator {
     } else if (fill == 1) {
       Box(g.page, 0, 0, w - 1, h - 1, ink_);
       g.kind += " full";
+    } else if (fill < 20) {
+      Document(g.page);
+      g.kind += " document";
+      if (R(3) == 0) Content(g.page);
     } else {
       Content(g.page);
     }
@@ -61,7 +65,8 @@ class TPageGenerator {
 
  private:
   uint32_t R(uint32_t n) { return n ? uint32_t(rng_() % n) : 0; }
-  int32_t Ri(int32_t lo, int32_t hi) { return lo + int32_t(R(uint32_t(hi - lo + 1))); }
+  // lo..hi; lo when the range is empty.
+  int32_t Ri(int32_t lo, int32_t hi) { return hi <= lo ? lo : lo + int32_t(R(uint32_t(hi - lo + 1))); }
 
   void MakeCanvas(TBitmap& b, int32_t w, int32_t h) {
     if (!eight_) {
@@ -117,21 +122,74 @@ class TPageGenerator {
         Outline(b, l, t + h / 2, l + w - 1, t + h - 1, 1, v);
     }
   }
-  // Lines of letters; returns the bottom row.
-  int32_t Paragraph(TBitmap& b, int32_t l, int32_t t, int32_t width, uint32_t v) {
-    const int32_t ch = Ri(3, 20), lines = Ri(1, 8), step = ch + Ri(2, 14);
-    const int32_t cw = std::max(1, ch * Ri(3, 9) / 10);
+  // Lines of words of letters; returns the row below the last line. A
+  // letter height or line count of 0 is chosen here.
+  int32_t Paragraph(TBitmap& b, int32_t l, int32_t t, int32_t width, uint32_t v, int32_t ch = 0, int32_t lines = 0) {
+    if (!ch) ch = Ri(3, 20);
+    if (!lines) lines = Ri(1, 8);
+    const int32_t step = ch + Ri(2, 14), cw = std::max(1, ch * Ri(3, 9) / 10), space = Ri(1, cw / 2 + 2);
+    const int32_t word = Ri(cw, 3 * cw);
     int32_t bottom = t;
     for (int32_t line = 0; line < lines; ++line) {
       const int32_t y = t + line * step;
-      for (int32_t x = l; x + cw <= l + width;) {
-        const int32_t hh = R(6) == 0 ? ch + Ri(1, ch / 2 + 1) : ch - int32_t(R(uint32_t(ch / 3 + 1)));
-        Letter(b, x, y + (ch - std::min(hh, ch)), cw, hh, v);
-        x += cw + Ri(1, cw / 2 + 2) + (R(5) == 0 ? Ri(cw, 3 * cw) : 0);
+      // The last line of a paragraph is often short.
+      const int32_t end = l + (line + 1 == lines && R(2) ? Ri(cw, width) : width);
+      for (int32_t x = l; x + cw <= end;) {
+        for (int32_t k = Ri(1, 8); k > 0 && x + cw <= end; --k) {
+          // Ascenders, descenders and small letters around the base line.
+          const uint32_t form = R(8);
+          const int32_t hh = form == 0 ? ch + ch / 3 + 1 : form == 1 ? ch * 2 / 3 + 1 : ch;
+          Letter(b, x, form == 0 ? y : y + ch - hh, cw, hh, v);
+          x += cw + space;
+        }
+        x += word;
       }
       bottom = y + ch;
     }
     return bottom;
+  }
+  // Columns of paragraphs down the page, with headings, framed and
+  // inverted paragraphs and underlined lines among them.
+  void Document(TBitmap& b) {
+    const int32_t w = b.Width(), h = b.Height();
+    const int32_t margin = Ri(0, w / 10 + 1), gutter = Ri(4, 40);
+    int32_t cols = 1 + int32_t(R(3));
+    while (cols > 1 && (w - 2 * margin - (cols - 1) * gutter) / cols < 30) --cols;
+    const int32_t colW = std::max(8, (w - 2 * margin - (cols - 1) * gutter) / cols);
+    const int32_t ch = Ri(4, 16);
+    for (int32_t c = 0; c < cols; ++c) {
+      const int32_t x = margin + c * (colW + gutter);
+      for (int32_t y = margin + Ri(0, 20); y < h;) {
+        int32_t bottom;
+        switch (R(12)) {
+          case 0: bottom = Paragraph(b, x, y, colW * Ri(3, 10) / 10, ink_, ch * 2, 1); break;
+          case 1: {
+            const int32_t m = Ri(1, 6), thick = Ri(1, 3);
+            bottom = Paragraph(b, x + m + thick, y + m + thick, colW - 2 * (m + thick), ink_, ch) + m;
+            Outline(b, x, y, x + colW - 1, bottom + thick - 1, thick, ink_);
+            bottom += thick;
+            break;
+          }
+          case 2: {
+            const int32_t m = Ri(2, 6);
+            const int32_t lines = Ri(1, 4), inner = lines * (ch + 8);
+            Box(b, x, y, x + colW - 1, y + inner + 2 * m, ink_);
+            Paragraph(b, x + m, y + m, colW - 2 * m, paper_, ch, lines);
+            bottom = y + inner + 2 * m;
+            break;
+          }
+          case 3: {
+            bottom = Paragraph(b, x, y, colW, ink_, ch, 1);
+            const int32_t thick = Ri(1, 3), gap = Ri(0, 2);
+            Box(b, x, bottom + gap, x + colW - 1, bottom + gap + thick - 1, ink_);
+            bottom += gap + thick;
+            break;
+          }
+          default: bottom = Paragraph(b, x, y, colW, ink_, R(4) ? ch : 0);
+        }
+        y = bottom + Ri(2, 4 * ch);
+      }
+    }
   }
   void Content(TBitmap& b) {
     const int32_t w = b.Width(), h = b.Height();

@@ -2,7 +2,7 @@
 // generated pages and on the fixture page tiled: the same counters and the
 // same bytes in both list files.
 //
-// PAGORIN_DIFF_PAGES sets how many generated pages run (default 300),
+// PAGORIN_DIFF_PAGES sets how many generated pages run (default 500),
 // PAGORIN_DIFF_SEED the first seed (default 1); a failure names its seed.
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ uint32_t EnvNumber(const char* name, uint32_t fallback) {
 }  // namespace
 
 TEST(AnalysisDifferential, GeneratedPagesGiveTheFiguresOfThePlainReading) {
-  const uint32_t pages = EnvNumber("PAGORIN_DIFF_PAGES", 300);
+  const uint32_t pages = EnvNumber("PAGORIN_DIFF_PAGES", 500);
   const uint32_t first = EnvNumber("PAGORIN_DIFF_SEED", 1);
   int64_t areas = 0, regions = 0, ownGround = 0, manyAreas = 0, eightBit = 0;
   for (uint32_t i = 0; i < pages; ++i) {
