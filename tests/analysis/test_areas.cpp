@@ -194,10 +194,9 @@ TEST(AreaScan, AgreesWithThePlainRecursiveReading) {
     if (step == 0) ref.GV(x1, y1, x2, y2), p.an.ScanGVArea(x1, y1, x2, y2);
     if (step == 1) ref.H(x1, y1, x2, y2), p.an.ScanHArea(x1, y1, x2, y2);
     if (step == 2) ref.V(x1, y1, x2, y2, whole), p.an.ScanVArea(x1, y1, x2, y2, whole);
-    const std::string box = "round " + std::to_string(round) + " step " + std::to_string(step);
-    ASSERT_EQ(p.an.AreaScanCount, ref.gv) << box;
-    ASSERT_EQ(differential::AreaBytes(p.an.AreaList), differential::AreaBytes(ref.areas)) << box;
-    ASSERT_EQ(differential::RegionBytes(p.an.RegionList), differential::RegionBytes(ref.regions)) << box;
+    ASSERT_EQ(p.an.AreaScanCount, ref.gv) << "round " << round << " step " << step;
+    ASSERT_EQ(differential::AreaBytes(p.an.AreaList), differential::AreaBytes(ref.areas)) << "round " << round;
+    ASSERT_EQ(differential::RegionBytes(p.an.RegionList), differential::RegionBytes(ref.regions)) << "round " << round;
     stored += ref.areas.Count();
   }
   EXPECT_GT(stored, 1000);
