@@ -1,6 +1,5 @@
 #include "Expand1to24.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -13,27 +12,30 @@ constexpr std::array<std::array<uint8_t, 24>, 256> MakeExpansionTable() {
   return t;
 }
 constexpr auto kExpand = MakeExpansionTable();
+constexpr std::array<uint8_t, 96> Filled(uint8_t v) {
+  std::array<uint8_t, 96> a{};
+  for (uint8_t& b : a) b = v;
+  return a;
+}
+constexpr auto kPaper96 = Filled(0xFF);
+constexpr auto kInk96 = Filled(0x00);
 }  // namespace
 
 void Expand1to24Row(const uint8_t* in, int32_t width, uint8_t* out) {
   if (width <= 0) return;
   const int32_t full = width / 8, rest = width % 8;
   int32_t i = 0;
-  while (i < full) {
-    // Most of a page is paper: eight bytes of one colour are 192 equal bytes.
-    if (i + 8 <= full) {
-      uint64_t eight;
-      std::memcpy(&eight, in + i, 8);
-      if (eight == ~uint64_t(0) || eight == 0) {
-        std::memset(out, eight ? 0xFF : 0x00, 192);
-        i += 8;
-        out += 192;
-        continue;
-      }
+  for (; i + 4 <= full; i += 4, out += 96) {
+    // Most of a page is paper: four bytes of one colour are 96 equal bytes.
+    uint32_t four;
+    std::memcpy(&four, in + i, 4);
+    if (four == 0xFFFFFFFFu || four == 0) {
+      std::memcpy(out, four ? kPaper96.data() : kInk96.data(), 96);
+      continue;
     }
-    const int32_t stop = std::min(full, i + 8);
-    for (; i < stop; ++i, out += 24) std::memcpy(out, kExpand[in[i]].data(), 24);
+    for (int k = 0; k < 4; ++k) std::memcpy(out + 24 * k, kExpand[in[i + k]].data(), 24);
   }
+  for (; i < full; ++i, out += 24) std::memcpy(out, kExpand[in[i]].data(), 24);
   if (rest) std::memcpy(out, kExpand[in[full]].data(), size_t(rest) * 3);
 }
 
