@@ -17,8 +17,8 @@
 // - A band of whole runs of occupied rows likewise holds the boxes whose
 //   first row falls in it, which gives the medians of a band of lines.
 // - An area's box is a step's box, so its regions are that step's list.
-// Boxes that end before they start (from damaged list files) occupy nothing
-// and follow none of this: they are kept apart and tested one by one.
+// Boxes that end before they start (only a damaged list file holds them)
+// follow none of this: they are kept apart and tested one by one.
 #include <algorithm>
 #include <cmath>
 #include <limits>
