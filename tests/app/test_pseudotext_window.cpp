@@ -471,6 +471,14 @@ TEST(Marking, DeselectAndInvertEnableTheCommandsExactlyWhileMarked) {
   }
   EXPECT_EQ(Pixels(w.Bitmap()), Pixels(p.page.bmp)) << "no outline wished, no mark: the page as read";
 
+  // A new analysis run brings lists without marks: the commands go off.
+  w.ShiftClick(p.L(1, 0));
+  ExpectMarkingEnabled(w, true);
+  w.Click("TextImageMenu");
+  EXPECT_EQ(p.MarkedCount(), 0);
+  ExpectMarkingEnabled(w, false);
+  EXPECT_EQ(Pixels(w.Bitmap()), Pixels(p.page.bmp));
+
   // Every region marked, then inverted: none is left, the commands go off.
   for (int line = 0; line < 7; ++line)
     for (const TLetter& l : p.page.lines[size_t(line)]) w.ShiftClick(l);
