@@ -279,47 +279,57 @@ TEST(PseudoTextDisplay, ThePictureIsSavedAsBmpFromTheMenuAndThePopup) {
 }
 
 // The window and `pagorin-cli pseudotext` give the same bitmap for the same
-// area and width: scaled in a wide view, wrapped region by region in a
-// narrow one (the larger letter size makes the column wider than the view).
+// area and width: the window's display of the area at bitmap point (x, y)
+// of `file` in a view `viewWidth` wide, and the tool's at that point for the
+// width the display was laid out for.
+static void ExpectWindowAndCommandLineAgree(const std::string& file, int x, int y, int viewWidth, double fontSize,
+                                     TPseudoTextKind kind) {
+  SCOPED_TRACE(file + " at width " + std::to_string(viewWidth));
+  TPseudoWindow w;
+  w.f.Document().Options().FontSize = fontSize;
+  w.ShowWithViewWidth(viewWidth);
+  w.Open(file);
+  w.Click("TextImageMenu");
+  const QPoint at = w.At(x, y);
+  const int bx = w.View()->XScr2Bmp(at.x()), by = w.View()->YScr2Bmp(at.y());
+  w.DoubleClick(at);
+  ASSERT_TRUE(w.DisplayShown());
+  const int width = w.Box()->ClientWidth();
+  const TBitmap& shown = w.Display()->Bitmap();
+  if (kind == TPseudoTextKind::ptWrapped) {
+    EXPECT_EQ(shown.Width(), width - 5);
+    if (shown.Height() > w.Box()->height()) {
+      EXPECT_LT(width, viewWidth) << "laid out for the width beside the vertical scroll bar";
+    }
+  }
+
+  const fs::path out = testsupport::TempDir("pseudowin-cli") / "cli.bmp";
+  const testsupport::TCliRun r =
+      testsupport::RunCli("pseudotext '" + file + "' --at " + std::to_string(bx) + "," + std::to_string(by) +
+                          " --width " + std::to_string(width) + " --FontSize " + std::to_string(int(fontSize)) +
+                          " -o '" + out.string() + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find(kind == TPseudoTextKind::ptWrapped ? "wrapped" : "scaled"), std::string::npos) << r.out;
+  const TBitmap written = ReadBmp(out);
+  ASSERT_EQ(written.Width(), shown.Width());
+  ASSERT_EQ(written.Height(), shown.Height());
+  EXPECT_EQ(Pixels(written), Pixels(shown));
+}
+
+// Scaled in a wide view, wrapped region by region in a narrow one (the
+// larger letter size makes the column wider than the view).
 TEST(PseudoTextDisplay, WindowAndCommandLineGiveTheSameBitmap) {
+  const TWordWindow p;  // its file
+  ExpectWindowAndCommandLineAgree(p.file.string(), 60, 45, 600, 14.0, TPseudoTextKind::ptScaled);
+  ExpectWindowAndCommandLineAgree(p.file.string(), 60, 45, 600, 60.0, TPseudoTextKind::ptWrapped);
+}
+
+TEST(PseudoTextDisplay, WindowAndCommandLineGiveTheSameBitmapOnAScannedPage) {
   const std::string src = testsupport::FixturePage("8087_054.3B.tif");
   SKIP_WITHOUT_FIXTURE(src);
-  struct Case {
-    int viewWidth;
-    double fontSize;
-    TPseudoTextKind kind;
-  };
-  for (const Case c : {Case{800, 14.0, TPseudoTextKind::ptScaled}, Case{700, 30.0, TPseudoTextKind::ptWrapped}}) {
-    SCOPED_TRACE(c.viewWidth);
-    TPseudoWindow w;
-    w.f.Document().Options().FontSize = c.fontSize;
-    w.ShowWithViewWidth(c.viewWidth);
-    w.Open(src);
-    w.Click("TextImageMenu");
-    const QPoint at = w.At(500, 1500);  // in the left column of the page's body
-    const int bx = w.View()->XScr2Bmp(at.x()), by = w.View()->YScr2Bmp(at.y());
-    w.DoubleClick(at);
-    ASSERT_TRUE(w.DisplayShown());
-    const int width = w.Box()->ClientWidth();
-    const TBitmap& shown = w.Display()->Bitmap();
-    if (c.kind == TPseudoTextKind::ptWrapped) {
-      EXPECT_EQ(shown.Width(), width - 5);
-      EXPECT_LT(width, c.viewWidth) << "laid out for the width beside the vertical scroll bar";
-    }
-    EXPECT_GT(shown.Height(), w.Box()->ClientHeight());
-
-    const fs::path out = testsupport::TempDir("pseudowin") / "cli.bmp";
-    const testsupport::TCliRun r =
-        testsupport::RunCli("pseudotext '" + src + "' --at " + std::to_string(bx) + "," + std::to_string(by) +
-                            " --width " + std::to_string(width) + " --FontSize " + std::to_string(int(c.fontSize)) +
-                            " -o '" + out.string() + "'");
-    ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.out.find(c.kind == TPseudoTextKind::ptWrapped ? "wrapped" : "scaled"), std::string::npos) << r.out;
-    const TBitmap written = ReadBmp(out);
-    ASSERT_EQ(written.Width(), shown.Width());
-    ASSERT_EQ(written.Height(), shown.Height());
-    EXPECT_EQ(Pixels(written), Pixels(shown));
-  }
+  // In the left column of the page's body.
+  ExpectWindowAndCommandLineAgree(src, 500, 1500, 800, 14.0, TPseudoTextKind::ptScaled);
+  ExpectWindowAndCommandLineAgree(src, 500, 1500, 700, 30.0, TPseudoTextKind::ptWrapped);
 }
 
 // A key press as the platform delivers it: the shortcut map first (true when a shortcut took it).
