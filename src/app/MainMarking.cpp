@@ -72,7 +72,7 @@ void TMainForm::ViewImageMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers
   // A marking drag does not pan the page: the page following the pointer
   // would keep it over the first letter. The view hears of the press after
   // this handler, so it does not start panning.
-  if (m.MarkDragActive) ViewImage->SetMouseInteract(0);
+  ViewImage->SetMouseInteract(action.MarkRan ? TMouseInteract(0) : MouseInteractOf(miScroll));
   ApplyMarkAction(action);
 }
 
