@@ -213,40 +213,59 @@ void ReduceBits(const TBitmap& bmp, const std::vector<TZoomSpan>& cols, const st
   }
 }
 
+// s[i] (+)= the bytes i of k rows, k = 1 .. 4; each case a plain loop the
+// compiler vectorises.
+template <class Acc>
+void AddRows(Acc* s, const uint8_t* const (&p)[4], int32_t k, bool first, size_t n) {
+  const uint8_t *p0 = p[0], *p1 = p[1], *p2 = p[2], *p3 = p[3];
+  switch (k * 2 + (first ? 1 : 0)) {
+    case 3: for (size_t i = 0; i < n; ++i) s[i] = p0[i]; break;
+    case 2: for (size_t i = 0; i < n; ++i) s[i] = Acc(s[i] + p0[i]); break;
+    case 5: for (size_t i = 0; i < n; ++i) s[i] = Acc(p0[i] + p1[i]); break;
+    case 4: for (size_t i = 0; i < n; ++i) s[i] = Acc(s[i] + p0[i] + p1[i]); break;
+    case 7: for (size_t i = 0; i < n; ++i) s[i] = Acc(p0[i] + p1[i] + p2[i]); break;
+    case 6: for (size_t i = 0; i < n; ++i) s[i] = Acc(s[i] + p0[i] + p1[i] + p2[i]); break;
+    case 9: for (size_t i = 0; i < n; ++i) s[i] = Acc(p0[i] + p1[i] + p2[i] + p3[i]); break;
+    default: for (size_t i = 0; i < n; ++i) s[i] = Acc(s[i] + p0[i] + p1[i] + p2[i] + p3[i]); break;
+  }
+}
+
 // 24 bits: the bytes of every column summed over the block's rows, then
 // per block and divided. Acc holds a column's sum of up to `rows` bytes.
 template <class Acc>
 void ReduceBGR(const TBitmap& bmp, const std::vector<TZoomSpan>& cols, const std::vector<TZoomSpan>& rows,
-               uint32_t* out, size_t stride) {
+               int32_t wLo, int32_t wHi, uint32_t* out, size_t stride) {
   const int32_t sx0 = cols.front().Start;
   const size_t nbytes = 3 * size_t(cols.back().End - sx0);
   std::vector<Acc> sum(nbytes);
   std::vector<TMeanDivisor> divisors;
+  Acc* const s = sum.data();
   for (size_t y = 0; y < rows.size(); ++y) {
-    std::fill(sum.begin(), sum.end(), Acc(0));
-    for (int32_t sy = rows[y].Start; sy < rows[y].End; ++sy) {
-      const uint8_t* p = bmp.ScanLine(sy) + 3 * size_t(sx0);
-      Acc* s = sum.data();
-      for (size_t i = 0; i < nbytes; ++i) s[i] = Acc(s[i] + p[i]);
+    // Up to four rows at a time, the first ones setting the sums.
+    const size_t offset = 3 * size_t(sx0);
+    bool first = true;
+    for (int32_t sy = rows[y].Start; sy < rows[y].End; first = false) {
+      const int32_t k = std::min(4, rows[y].End - sy);
+      const uint8_t* p[4];
+      for (int32_t j = 0; j < 4; ++j) p[j] = bmp.ScanLine(sy + std::min(j, k - 1)) + offset;
+      sy += k;
+      AddRows<Acc>(s, p, k, first, nbytes);
     }
     const uint64_t h = uint64_t(rows[y].Length());
     uint32_t* line = out + y * stride;
-    uint64_t lastN = 0;
-    TMeanDivisor div(1);
+    // One divisor per block width of this row.
+    divisors.clear();
+    for (int32_t w = wLo; w <= wHi; ++w) divisors.emplace_back(h * uint64_t(w));
     for (size_t x = 0; x < cols.size(); ++x) {
-      const Acc* s = sum.data() + 3 * size_t(cols[x].Start - sx0);
+      const Acc* c = s + 3 * size_t(cols[x].Start - sx0);
       const int32_t w = cols[x].Length();
       uint64_t b = 0, g = 0, r = 0;
-      for (int32_t i = 0; i < w; ++i, s += 3) {
-        b += s[0];
-        g += s[1];
-        r += s[2];
+      for (int32_t i = 0; i < w; ++i, c += 3) {
+        b += c[0];
+        g += c[1];
+        r += c[2];
       }
-      const uint64_t n = h * uint64_t(w);
-      if (n != lastN) {
-        div = TMeanDivisor(n);
-        lastN = n;
-      }
+      const TMeanDivisor& div = divisors[size_t(w - wLo)];
       line[x] = Opaque(div(r), div(g), div(b));
     }
   }
@@ -326,8 +345,9 @@ void RenderZoomed(const TBitmap& bmp, int32_t zoomedW, int32_t zoomedH, const TV
       break;
     }
     case TPixelFormat::pf24bit:
-      if (hHi <= 257) ReduceBGR<uint16_t>(bmp, cols, rows, out, stride);  // 257 × 255 fits 16 bits
-      else ReduceBGR<uint32_t>(bmp, cols, rows, out, stride);
+      if (wHi - wLo > 1) break;
+      if (hHi <= 257) ReduceBGR<uint16_t>(bmp, cols, rows, wLo, wHi, out, stride);  // 257 × 255 fits 16 bits
+      else ReduceBGR<uint32_t>(bmp, cols, rows, wLo, wHi, out, stride);
       return;
     case TPixelFormat::pfOther: break;
   }
