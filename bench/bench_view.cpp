@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -289,10 +290,23 @@ void CacheRebuildRow(const char* rowName, const char* what, const TBitmap& page,
                      size_t(cache.bytesPerLine()) / 4);
       },
       [&] { scaled = source.scaled(zw, zh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); });
+  // Qt scales large images on its thread pool; ours is one thread. For
+  // information, the peer on one thread too.
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const int threads = pool->maxThreadCount();
+  pool->setMaxThreadCount(1);
+  const double single = Median([&] {
+    std::vector<double> v;
+    for (int r = 0; r < 7; ++r) v.push_back(BatchUs(1, [&] {
+      scaled = source.scaled(zw, zh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }));
+    return v;
+  }());
+  pool->setMaxThreadCount(threads);
   std::printf("cache rebuild at fit (%d %%, %dx%d of %dx%d), %s: ours %.2f ms (spread %.2f), QImage::scaled smooth "
-              "%.2f ms (spread %.2f), ratio %.3f\n",
+              "%.2f ms on %d threads (spread %.2f), ratio %.3f; the peer on one thread %.2f ms, ratio %.3f\n",
               l.Zoom, zw, zh, page.Width(), page.Height(), what, t.ours / 1000, t.oursSpread / 1000, t.peer / 1000,
-              t.peerSpread / 1000, t.ours / t.peer);
+              threads, t.peerSpread / 1000, t.ours / t.peer, single / 1000, t.ours / single);
   if (goal) PrintRow(rowName, t.ours / 1000, t.peer / 1000, 1.0);
 }
 

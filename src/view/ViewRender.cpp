@@ -175,40 +175,102 @@ struct TMeanDivisor {
   }
 };
 
-// 1 bit, blocks of fewer than 256 rows: the black pixels of every column
-// counted over the block's rows eight columns at a time, then summed per
-// block and looked up as a grey.
+// Byte lanes [0, n) of a word, in memory order.
+uint64_t LowLanes(int n) {
+  uint8_t bytes[8];
+  for (int i = 0; i < 8; ++i) bytes[i] = i < n ? 0xFF : 0;
+  uint64_t m;
+  std::memcpy(&m, bytes, 8);
+  return m;
+}
+
+// The sum of a word's eight byte lanes (each up to 255): added in pairs,
+// then the four 16-bit lanes by one multiplication.
+inline uint32_t LaneSum(uint64_t v) {
+  constexpr uint64_t kLow = 0x00FF00FF00FF00FFull;
+  return uint32_t((((v & kLow) + ((v >> 8) & kLow)) * 0x0001000100010001ull) >> 48);
+}
+
+// 1 bit, blocks of fewer than 256 rows: the black pixels of eight columns
+// at a time counted down the block's rows (one byte lane per column); then
+// the count left of each block edge, from the sums of whole words before
+// it and the lanes of its own word; a block's count, the difference of its
+// two edges, is looked up as a grey.
 void ReduceBits(const TBitmap& bmp, const std::vector<TZoomSpan>& cols, const std::vector<TZoomSpan>& rows,
-                TBlockTables& tables, uint32_t* out, size_t stride) {
+                TBlockTables& tables, int32_t wLo, int32_t wHi, uint32_t* out, size_t stride) {
   const auto& lanes = BlackLanes();
   const int32_t firstByte = cols.front().Start >> 3;
   const int32_t lastByte = (cols.back().End - 1) >> 3;
   const size_t nb = size_t(lastByte - firstByte + 1);
   const int32_t base = firstByte * 8;
-  std::vector<uint64_t> acc(nb);
-  const unsigned char* counts = reinterpret_cast<const unsigned char*>(acc.data());
+  // The block edges, columns from `base`: word and lanes below the edge.
+  struct TEdge {
+    int32_t word;
+    uint64_t below;
+  };
+  uint64_t low[8];
+  for (int i = 0; i < 8; ++i) low[i] = LowLanes(i);
+  auto edge = [&](int32_t column) { return TEdge{(column - base) >> 3, low[(column - base) & 7]}; };
+  // Blocks side by side share their edges (the usual case when reducing).
+  bool adjoining = true;
+  for (size_t x = 1; x < cols.size(); ++x) adjoining = adjoining && cols[x].Start == cols[x - 1].End;
+  std::vector<TEdge> from(cols.size()), to(cols.size());
+  std::vector<int32_t> table(cols.size());
+  for (size_t x = 0; x < cols.size(); ++x) {
+    from[x] = edge(cols[x].Start);
+    to[x] = edge(cols[x].End);
+    table[x] = cols[x].Length() - wLo;
+  }
+  // One word more, so that an edge at the very end reads no lanes past it.
+  std::vector<uint64_t> acc(nb + 1, 0), wordSums(nb + 2, 0);
+  std::vector<uint32_t> edges(cols.size() + 1);
+  std::vector<const uint32_t*> greys(size_t(wHi - wLo + 1));
+  int32_t greysH = -1;
+  // Rows lie bottom row first: the next row down is a row's length before.
+  const ptrdiff_t down = -ptrdiff_t(bmp.RowBytes());
+  uint64_t* const a = acc.data();
   for (size_t y = 0; y < rows.size(); ++y) {
-    std::fill(acc.begin(), acc.end(), 0);
-    for (int32_t sy = rows[y].Start; sy < rows[y].End; ++sy) {
-      const uint8_t* row = bmp.ScanLine(sy) + firstByte;
-      for (size_t k = 0; k < nb; ++k) acc[k] += lanes[row[k]];
-    }
     const int32_t h = rows[y].Length();
-    uint32_t* line = out + y * stride;
-    const uint32_t* greys[2] = {nullptr, nullptr};
-    int32_t greyW[2] = {-1, -1};
-    for (size_t x = 0; x < cols.size(); ++x) {
-      const unsigned char* c = counts + (cols[x].Start - base);
-      const int32_t w = cols[x].Length();
-      uint32_t black = 0;
-      for (int32_t i = 0; i < w; ++i) black += c[i];
-      // Two widths at most per zoom: keep both tables at hand.
-      const int slot = w == greyW[0] ? 0 : (w == greyW[1] ? 1 : (greyW[0] < 0 ? 0 : 1));
-      if (greyW[slot] != w) {
-        greys[slot] = tables.Greys(h, w);
-        greyW[slot] = w;
+    const uint8_t* p0 = bmp.ScanLine(rows[y].Start) + firstByte;
+    // Up to four rows a pass, the first pass setting the counts.
+    for (int32_t r = 0; r < h;) {
+      const int32_t n = std::min(4, h - r);
+      const uint8_t *p1 = p0 + (n > 1 ? down : 0), *p2 = p0 + (n > 2 ? 2 * down : 0), *p3 = p0 + (n > 3 ? 3 * down : 0);
+      switch (n * 2 + (r == 0 ? 1 : 0)) {
+        case 3: for (size_t k = 0; k < nb; ++k) a[k] = lanes[p0[k]]; break;
+        case 2: for (size_t k = 0; k < nb; ++k) a[k] += lanes[p0[k]]; break;
+        case 5: for (size_t k = 0; k < nb; ++k) a[k] = lanes[p0[k]] + lanes[p1[k]]; break;
+        case 4: for (size_t k = 0; k < nb; ++k) a[k] += lanes[p0[k]] + lanes[p1[k]]; break;
+        case 7: for (size_t k = 0; k < nb; ++k) a[k] = lanes[p0[k]] + lanes[p1[k]] + lanes[p2[k]]; break;
+        case 6: for (size_t k = 0; k < nb; ++k) a[k] += lanes[p0[k]] + lanes[p1[k]] + lanes[p2[k]]; break;
+        case 9: for (size_t k = 0; k < nb; ++k) a[k] = lanes[p0[k]] + lanes[p1[k]] + lanes[p2[k]] + lanes[p3[k]]; break;
+        default:
+          for (size_t k = 0; k < nb; ++k) a[k] += lanes[p0[k]] + lanes[p1[k]] + lanes[p2[k]] + lanes[p3[k]];
+          break;
       }
-      line[x] = greys[slot][black];
+      r += n;
+      if (r < h) p0 += ptrdiff_t(n) * down;
+    }
+    // wordSums[k]: the black pixels of the words before word k.
+    uint32_t run = 0;
+    for (size_t k = 0; k <= nb; ++k) {
+      wordSums[k] = run;
+      run += LaneSum(a[k]);
+    }
+    auto leftOf = [&](const TEdge& e) { return uint32_t(wordSums[size_t(e.word)]) + LaneSum(a[e.word] & e.below); };
+    if (h != greysH) {
+      for (int32_t w = wLo; w <= wHi; ++w) greys[size_t(w - wLo)] = tables.Greys(h, w);
+      greysH = h;
+    }
+    uint32_t* line = out + y * stride;
+    if (adjoining) {
+      edges[0] = leftOf(from[0]);
+      for (size_t x = 0; x < cols.size(); ++x) {
+        edges[x + 1] = leftOf(to[x]);
+        line[x] = greys[size_t(table[x])][edges[x + 1] - edges[x]];
+      }
+    } else {
+      for (size_t x = 0; x < cols.size(); ++x) line[x] = greys[size_t(table[x])][leftOf(to[x]) - leftOf(from[x])];
     }
   }
 }
@@ -336,10 +398,9 @@ void RenderZoomed(const TBitmap& bmp, int32_t zoomedW, int32_t zoomedH, const TV
   switch (bmp.PixelFormat()) {
     case TPixelFormat::pf1bit: {
       // Byte lanes count up to 255 rows; the grey tables must stay small.
-      const uint64_t tableEntries = 4 * (uint64_t(hHi) * uint64_t(wHi) + 1);
-      if (hHi < 256 && hHi - hLo <= 1 && wHi - wLo <= 1 && tableEntries <= (uint64_t(1) << 22)) {
+      if (hHi < 256 && hHi - hLo <= 1 && wHi - wLo <= 1 && uint64_t(hHi) * uint64_t(wHi) < (uint64_t(1) << 20)) {
         TBlockTables tables(hLo, hHi, wLo, wHi);
-        ReduceBits(bmp, cols, rows, tables, out, stride);
+        ReduceBits(bmp, cols, rows, tables, wLo, wHi, out, stride);
         return;
       }
       break;
