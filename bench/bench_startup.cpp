@@ -24,6 +24,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -239,13 +241,21 @@ int main(int argc, char** argv) {
     std::printf("bench_startup: %s not found\n", file.c_str());
     return 1;
   }
-  ProcessLevelRow(file);
+  if (!qEnvironmentVariableIsSet("PAGORIN_BENCH_IN_PROCESS_ONLY")) ProcessLevelRow(file);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
   const auto appStart = Clock::now();
   int appArgc = 1;
   char* appArgv[] = {argv[0], nullptr};
   TPagorinApplication app(appArgc, appArgv);
+  // The fonts the window's text needs, loaded first to see what they cost.
+  const auto fontsStart = Clock::now();
+  if (qEnvironmentVariableIsSet("PAGORIN_BENCH_FONTS_FIRST")) {
+    QFont small(QStringLiteral("Small Fonts"));
+    small.setPixelSize(8);
+    QFontMetrics(small).horizontalAdvance(QStringLiteral("Открыть"));
+    QFontMetrics(QFont(QStringLiteral("MS Sans Serif"), 8)).horizontalAdvance(QStringLiteral("Файл"));
+  }
   const auto formsStart = Clock::now();
   // No dialog may block: messages are collected instead.
   TScopedScriptedPlatform platform;
@@ -273,9 +283,10 @@ int main(int argc, char** argv) {
   const double peer = LibtiffDecodeMs(file);
   const TBitmap& page = f.ViewImage->Bitmap();
   std::printf("page %s: %d x %d, %d bit\n", file.c_str(), page.Width(), page.Height(), page.BitsPerPixel());
-  std::printf("in this process: application %.1f ms, forms with the page loaded %.1f ms, shown to the page painted "
-              "%.1f ms: first frame %.1f ms (this program ran %.1f ms before main)\n",
-              Ms(appStart, formsStart), Ms(formsStart, showStart), Ms(showStart, watch.painted), startup, beforeMain);
+  std::printf("in this process: application %.1f ms, fonts loaded first %.1f ms, forms with the page loaded %.1f ms, "
+              "shown to the page painted %.1f ms: first frame %.1f ms (this program ran %.1f ms before main)\n",
+              Ms(appStart, fontsStart), Ms(fontsStart, formsStart), Ms(formsStart, showStart),
+              Ms(showStart, watch.painted), startup, beforeMain);
   std::printf("zoom change to 200 %% repainted:     %8.1f ms\n", zoom);
   std::printf("decode alone, ours:                  %8.1f ms\n", ours);
   if (peer >= 0) std::printf("decode alone, libtiff:               %8.1f ms\n", peer);

@@ -313,10 +313,10 @@ bool Contains(const TViewRect& outer, const TViewRect& inner) {
 }
 }  // namespace
 
-void TImageBoxView::EnsureCache(QImage::Format format) {
+void TImageBoxView::EnsureCache(QImage::Format format, double dpr) {
   const CacheKey key{bitmap_.Bits(),       bitmap_.Generation(), layout_.BitmapWidth, layout_.BitmapHeight,
                      layout_.ZoomedWidth,  layout_.ZoomedHeight, layout_.DrawnWidth,  layout_.DrawnHeight,
-                     Dpr(),                format};
+                     dpr,                  format};
   const int32_t w = key.drawnW, h = key.drawnH;
   if (!repaintNeeded_ && key == cacheKey_ && !cache_.isNull()) {
     const int32_t dx = layout_.ViewX - cacheX_, dy = layout_.ViewY - cacheY_;
@@ -395,8 +395,7 @@ void TImageBoxView::RenderCacheAt(const TViewRect& z, int32_t cx, int32_t cy) {
     std::memcpy(cache_.scanLine(cy + y) + bpp * size_t(cx), part.constScanLine(y), bytes);
 }
 
-void TImageBoxView::DrawCachePart(QPainter& p, const TViewRect& part, int32_t atX, int32_t atY) {
-  const double dpr = Dpr();
+void TImageBoxView::DrawCachePart(QPainter& p, const TViewRect& part, int32_t atX, int32_t atY, double dpr) {
   const int32_t w = cache_.width(), h = cache_.height();
   if (phaseX_ == 0 && phaseY_ == 0 && part.Width() == w && part.Height() == h) {
     p.drawImage(QPointF(atX / dpr, atY / dpr), cache_);
@@ -425,7 +424,7 @@ void TImageBoxView::PaintTo(QPainter& p, const QRect& exposed) {
   if (bitmap_.Height() < 1) return;
   const TViewRect drawn = layout_.DrawnRect();
   if (!Intersects(drawn, exposedDev)) return;
-  EnsureCache(CacheFormatFor(p));
+  EnsureCache(CacheFormatFor(p), dpr);
   if (cache_.isNull() || cache_.width() == 0 || cache_.height() == 0) return;
   const TViewRect part = Contains(exposedDev, drawn)
                              ? drawn
@@ -434,7 +433,7 @@ void TImageBoxView::PaintTo(QPainter& p, const QRect& exposed) {
                                          std::min(drawn.Bottom, exposedDev.Bottom)};
   DrawCachePart(p,
                 {part.Left - drawn.Left, part.Top - drawn.Top, part.Right - drawn.Left, part.Bottom - drawn.Top},
-                part.Left, part.Top);
+                part.Left, part.Top, dpr);
 }
 
 void TImageBoxView::paintEvent(QPaintEvent* e) {

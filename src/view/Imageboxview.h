@@ -138,14 +138,14 @@ class TImageBoxView : public TImageViewBase {
   // Moves what the window shows by the origin's change (dx, dy), so that
   // only the exposed strip is painted; otherwise repaints the page area.
   void ScrollPage(int32_t dx, int32_t dy);
-  void EnsureCache(QImage::Format format);
+  void EnsureCache(QImage::Format format, double dpr);
   // Converts the zoomed-image rectangle `z` (inside the cached area) into
   // its place in the cache.
   void RenderCachePart(const TViewRect& z);
   void RenderCacheAt(const TViewRect& z, int32_t cx, int32_t cy);
   // Draws the cache's pixels for the drawn-area rectangle `part` (device
   // pixels relative to the drawn area) at `at` (device pixels).
-  void DrawCachePart(QPainter& p, const TViewRect& part, int32_t atX, int32_t atY);
+  void DrawCachePart(QPainter& p, const TViewRect& part, int32_t atX, int32_t atY, double dpr);
   // The widget without its shown scroll bars, in widget coordinates.
   QRect ClientRect() const;
 
