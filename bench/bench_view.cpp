@@ -242,13 +242,16 @@ double Spread(std::vector<double> v) {
 }
 
 // Medians (and the 10-90 % spread) of alternating rounds of `ours` and
-// `peer`, each round `inner` calls after a warm-up call.
+// `peer`, each round `inner` calls after `prepare` (untimed) and a warm-up call.
 struct TAlternated {
   double ours, peer, oursSpread, peerSpread;
 };
-TAlternated Alternate(int rounds, int inner, const std::function<void()>& ours, const std::function<void()>& peer) {
+TAlternated Alternate(int rounds, int inner, const std::function<void()>& ours, const std::function<void()>& peer,
+                      const std::function<void()>& prepareOurs = {}, const std::function<void()>& preparePeer = {}) {
   std::vector<double> o, p;
-  auto round = [inner](const std::function<void()>& fn) {
+  auto round = [inner, &ours, &prepareOurs, &preparePeer](const std::function<void()>& fn) {
+    const std::function<void()>& prepare = &fn == &ours ? prepareOurs : preparePeer;
+    if (prepare) prepare();
     fn();
     return BatchUs(inner, fn);
   };
@@ -364,15 +367,7 @@ void PanRows(TPixelFormat fmt) {
     };
     // Each side in front while it runs.
     const TAlternated t = Alternate(
-        kRounds, 20,
-        [&] {
-          Front(box);
-          ours();
-        },
-        [&] {
-          Front(peer.area);
-          peerFn();
-        });
+        kRounds, 20, ours, peerFn, [&] { Front(box); }, [&] { Front(peer.area); });
     if (box.CacheBuilds() == builds) std::printf("(the view's pan steps did not paint)\n");
     char name[64];
     std::snprintf(name, sizeof name, "view_pan12_%s_%s_100", bits, diagonal ? "diagonal" : "down");

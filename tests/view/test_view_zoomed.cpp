@@ -3,6 +3,7 @@
 // page is shown scale-to-grey and its one-pixel outlines stay visible.
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QScreen>
 #include <random>
@@ -91,8 +92,11 @@ TEST(ViewZoomed, ScrolledWindowShowsWhatAFreshViewShows) {
     box.SetZoom(zoom);
     box.show();
     QCoreApplication::processEvents();
+    int step = 0;
     for (const TPan& p : kPans) {
       box.SetViewXY(box.ViewX() + p.dx, box.ViewY() + p.dy);
+      // Now and then a second step before the window paints.
+      if (++step % 3 == 0) box.SetViewXY(box.ViewX() + p.dy, box.ViewY() - p.dx);
       QCoreApplication::processEvents();  // the window's own paint, after its pixels moved
       const QImage shown = box.screen()->grabWindow(box.winId()).toImage();
       ASSERT_FALSE(shown.isNull());
@@ -173,5 +177,30 @@ TEST(ViewZoomed, AreaOutlinesStayVisibleAtFit) {
         }
       }
     EXPECT_GT(checked, 500) << box.Zoom();
+  }
+}
+
+TEST(ViewZoomed, ScrolledWindowAtTwiceTheDensityShowsWhatAFreshViewShows) {
+  if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) qputenv("QT_SCALE_FACTOR", "2");
+  ViewTestApp();
+  TImageBox box;
+  SetUpView(box, 150, 110);  // 300 x 220 device pixels
+  if (box.devicePixelRatioF() != 2.0) GTEST_SKIP() << "the application was created at another scale";
+  FillNoise(*box.GetFBitmap(), 701, 523, TPixelFormat::pf24bit);
+  box.Update();
+  box.SetZoom(100);
+  box.show();
+  QCoreApplication::processEvents();
+  // Even steps move the window's pixels; odd ones repaint the page area.
+  for (const TPan& p : kPans) {
+    box.SetViewXY(box.ViewX() + p.dx, box.ViewY() + p.dy);
+    QCoreApplication::processEvents();
+    // The window's own pixels (the offscreen screen's grab is cut to the
+    // logical size when the scale is not 1).
+    QPaintDevice* device = box.backingStore()->paintDevice();
+    ASSERT_EQ(device->devType(), QInternal::Image);
+    const QImage shown = *static_cast<QImage*>(device);
+    ASSERT_EQ(shown.width(), 300);
+    ASSERT_EQ(PageArea(shown, box), FreshPageArea(box)) << "origin " << box.ViewX() << "," << box.ViewY();
   }
 }
