@@ -135,10 +135,9 @@ void NearestRender(const TBitmap& bmp, const std::vector<TZoomSpan>& cols, const
 
 // ---------------------------------------------------------------- reduced
 
-// Per block size: the grey pixel of every black count (1 bit), or the
-// reciprocal that divides a block's sum by its size (other depths). Block
-// heights and widths each take at most two values for one zoom, so the
-// grid is small.
+// Per block size, the grey pixel of every black count, made when first
+// needed. Block heights and widths each take at most two values for one
+// zoom, so the grid is small.
 class TBlockTables {
  public:
   TBlockTables(int32_t hLo, int32_t hHi, int32_t wLo, int32_t wHi) : hLo_(hLo), wLo_(wLo), wN_(wHi - wLo + 1) {
