@@ -95,6 +95,14 @@ class TMainForm : public QMainWindow {
   void HourOn();
   void HourOff();
 
+  // ---- status bar (MainStatus.cpp)
+  // The page of a multi-page document now shown (index from 0) and the
+  // number of pages, for the second text panel; a count below 2 shows none.
+  void SetPagePosition(int32_t index, int32_t count);
+  // The text panels shown again for the page as it is now (they also follow
+  // every change of the page on their own, once events are processed).
+  void RefreshStatus();
+
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
@@ -295,6 +303,25 @@ class TMainForm : public QMainWindow {
 
   std::array<QAction*, kActionCount> actions_{};
   QStringList arguments_;
+
+  // ---- wheel, keys and the status texts (MainView.cpp, MainStatus.cpp)
+  void ConnectViewInteraction();
+  // The page view owns the wheel and the keys: no other display and no
+  // comment mode holds it.
+  bool PageViewTakesInput() const;
+  void ViewImageWheelZoom(int notches, int x, int y);
+  void CreateStatusTexts();
+  void ViewImagePointer(int x, int y);
+  void ViewImagePointerLeft();
+  void ScheduleStatusRefresh();
+  struct TStatusState {
+    int32_t PageIndex = 0;
+    int32_t PageCount = 1;
+    bool PointerIn = false;  // over the view, at (PointerX, PointerY) widget pixels
+    int PointerX = 0;
+    int PointerY = 0;
+    bool RefreshPending = false;
+  } status_;
 };
 
 // The overlay off the page for a scope: removed now, drawn again for the
