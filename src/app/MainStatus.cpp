@@ -2,11 +2,13 @@
 // the first, the page position of a multi-page document and the bitmap
 // pixel under the pointer in the second.
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QTimer>
 #include <algorithm>
 
 #include "MainUnit.h"
+#include "app/logic/DocumentLogic.h"
 #include "app/logic/StatusText.h"
 #include "view/Imagebox.h"
 
@@ -69,8 +71,10 @@ void TMainForm::RefreshStatus() {
     return;
   }
   const TBitmap& bmp = ViewImage->Bitmap();
-  SetPanelText(StatusPanel0, doclogic::PageInfoText(bmp.Width(), bmp.Height(), document_->BitsPerPixel(),
-                                                    ViewImage->DpiX(), ViewImage->DpiY()));
+  // The depth as the colour-depth list shows it (the document's own when it lists none).
+  const int depth = doclogic::DepthOfIndex(BPPComboBox->currentIndex(), document_->BitsPerPixel());
+  SetPanelText(StatusPanel0,
+               doclogic::PageInfoText(bmp.Width(), bmp.Height(), depth, ViewImage->DpiX(), ViewImage->DpiY()));
   int32_t bx = 0, by = 0;
   const bool over = status_.PointerIn && !ViewImage->isHidden() &&
                     ViewImage->PixelAt(status_.PointerX, status_.PointerY, bx, by);

@@ -8,13 +8,13 @@
 namespace {
 constexpr char kGeometryKey[] = "MainWindow/Geometry";
 
-QString& SettingsFile() {
+QString& File() {
   static QString file;
   return file;
 }
 
 std::unique_ptr<QSettings> OpenSettings() {
-  if (!SettingsFile().isEmpty()) return std::make_unique<QSettings>(SettingsFile(), QSettings::IniFormat);
+  if (!File().isEmpty()) return std::make_unique<QSettings>(File(), QSettings::IniFormat);
   return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Pagorin"),
                                      QStringLiteral("Pagorin"));
 }
@@ -37,7 +37,8 @@ class TGeometryKeeper : public QObject {
 };
 }  // namespace
 
-void SetSettingsFile(const QString& path) { SettingsFile() = path; }
+void SetSettingsFile(const QString& path) { File() = path; }
+const QString& SettingsFile() { return File(); }
 
 void RememberWindowGeometry(QWidget& window) {
   const QByteArray stored = OpenSettings()->value(kGeometryKey).toByteArray();

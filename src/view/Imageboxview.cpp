@@ -602,14 +602,19 @@ void TImageBoxView::wheelEvent(QWheelEvent* e) {
     // A touchpad: the content follows the fingers pixel by pixel.
     dx = -ToDevice(pixels.x());
     dy = -ToDevice(pixels.y());
+    if (sideways) {
+      dx = dy != 0 ? dy : dx;
+      dy = 0;
+    }
   } else {
     const int lines = std::max(1, QApplication::wheelScrollLines());
-    dx = -wheelX_.Distance(angle.x(), lines * layout_.HorzSteps().Line);
-    dy = -wheelY_.Distance(angle.y(), lines * layout_.VertSteps().Line);
-  }
-  if (sideways) {
-    dx = dy != 0 ? dy : dx;
-    dy = 0;
+    const int32_t hNotch = lines * layout_.HorzSteps().Line, vNotch = lines * layout_.VertSteps().Line;
+    if (sideways) {
+      dx = -wheelX_.Distance(angle.y() != 0 ? angle.y() : angle.x(), hNotch);
+    } else {
+      dx = -wheelX_.Distance(angle.x(), hNotch);
+      dy = -wheelY_.Distance(angle.y(), vNotch);
+    }
   }
   if (dx != 0 || dy != 0) SetViewXY(layout_.ViewX + dx, layout_.ViewY + dy);
 }
