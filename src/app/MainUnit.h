@@ -7,7 +7,8 @@
 // colour depth, printing), MainAnalysis.cpp (preparation and the analysis
 // run), MainPseudo.cpp (pseudo-text mode and the overlay), MainPseudoText.cpp
 // (the pseudo-text display), MainMarking.cpp (marking and keys),
-// MainAreaEdit.cpp (area editing), MainComment.cpp (comments).
+// MainAreaEdit.cpp (area editing), MainComment.cpp (comments), MainStatus.cpp
+// (the status bar's texts).
 #pragma once
 
 #include <QMainWindow>
