@@ -1,5 +1,6 @@
 #include "UndoHistory.h"
 
+#include <algorithm>
 #include <utility>
 
 uint64_t TUndoHistory::Cost(const TUndoState& s) {
@@ -7,7 +8,8 @@ uint64_t TUndoHistory::Cost(const TUndoState& s) {
   uint64_t page = 0;
   if (p.PixelFormat() == TPixelFormat::pf24bit || p.PixelFormat() == TPixelFormat::pf1bit) {
     page = TBitmap::RowBytesFor(p.Width(), 24) * uint64_t(p.Height());
-    if (p.PixelFormat() == TPixelFormat::pf1bit) page /= 8;
+    // Rounded up, and never below what a narrow page's padded rows hold.
+    if (p.PixelFormat() == TPixelFormat::pf1bit) page = std::max<uint64_t>((page + 7) / 8, p.BitsSize());
   } else {
     page = p.BitsSize() + p.palette.size() * sizeof(TRGB);
   }

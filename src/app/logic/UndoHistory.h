@@ -36,8 +36,8 @@ class TUndoHistory {
 
   // What a state counts against kMaxBytes: its page as a 24-bit page of its
   // size takes it, an eighth of that for a 1-bit page (a 1-bit page really
-  // holds a twenty-fourth, so the count never undercounts), the bytes of
-  // any other page, and the lists' records.
+  // holds about a twenty-fourth; the count is never below what it holds),
+  // the bytes of any other page, and the lists' records.
   static uint64_t Cost(const TUndoState& s);
 
   // A command changed the page: `before` is the state it started from. The
