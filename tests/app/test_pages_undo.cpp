@@ -3,6 +3,8 @@
 #include <tiffio.h>
 
 #include <QKeySequence>
+#include <QMouseEvent>
+#include <tuple>
 
 #include "DocumentTestSupport.h"
 #include "analysis/Lists.h"
@@ -417,4 +419,55 @@ TEST(Undo, ColourDepthSaveAndReload) {
   EXPECT_FALSE(w.Enabled("UndoMenu"));
   EXPECT_FALSE(w.Enabled("RedoMenu"));
   EXPECT_EQ(Pixels(w.Bitmap()), reduced);
+}
+
+// "Удалить отмеченное" keeps pseudo-text mode and changes the region list:
+// undo brings back the regions with their marks, the marks drawn, and the
+// marking commands.
+TEST(Undo, DeleteMarkedComesBackWithItsMarks) {
+  const fs::path dir = testsupport::TempDir("undo");
+  TBitmap page(60, 36, TPixelFormat::pf1bit);
+  page.Fill1(true);
+  for (int32_t y = 4; y < 12; ++y)
+    for (int32_t x = 4; x < 14; ++x) page.SetBit(x, y, false);
+  WriteBmp(dir / "page.bmp", page, 1);
+  WriteLists(dir / "page.bmp", 14, 12);
+  TDocWindow w;
+  w.ShowWithViewWidth(300);
+  w.Open(dir / "page.bmp");
+  ASSERT_TRUE(w.f.Document().TextMode());
+  // A Shift click on the region marks it.
+  TImageBox* view = Part<TImageBox>(w.f, "ViewImage");
+  QPoint at(-1, -1);
+  for (int x = 0; x < view->width() && at.x() < 0; ++x)
+    if (view->XScr2Bmp(x) == 9) at.setX(x);
+  for (int y = 0; y < view->height() && at.y() < 0; ++y)
+    if (view->YScr2Bmp(y) == 8) at.setY(y);
+  ASSERT_TRUE(at.x() >= 0 && at.y() >= 0);
+  for (auto [type, button, buttons] :
+       {std::tuple{QEvent::MouseMove, Qt::NoButton, Qt::MouseButtons(Qt::NoButton)},
+        std::tuple{QEvent::MouseButtonPress, Qt::LeftButton, Qt::MouseButtons(Qt::LeftButton)},
+        std::tuple{QEvent::MouseButtonRelease, Qt::LeftButton, Qt::MouseButtons(Qt::NoButton)}}) {
+    QMouseEvent e(type, QPointF(at), QPointF(view->mapToGlobal(at)), button, buttons, Qt::ShiftModifier);
+    QApplication::sendEvent(view, &e);
+  }
+  ASSERT_TRUE(w.Enabled("ViewDeleteMarkedMenu"));
+  const TShown marked = Shown(w);
+  ASSERT_EQ(marked.regions.size(), 1u);
+  ASSERT_EQ(marked.regions[0].Marked, 1);
+
+  w.Click("ViewDeleteMarkedMenu");
+  const TShown deleted = Shown(w);
+  ASSERT_NE(deleted.pixels, marked.pixels);
+  EXPECT_TRUE(deleted.regions.empty());
+  EXPECT_TRUE(deleted.textMode);
+
+  w.Click("UndoMenu");
+  ExpectShown(w, marked, "undo delete marked");
+  EXPECT_EQ(w.f.Document().Regions()[0].Marked, 1);
+  EXPECT_TRUE(w.Enabled("ViewDeleteMarkedMenu"));
+  EXPECT_TRUE(w.Enabled("AreaDeletePopupMenu"));
+  w.Click("RedoMenu");
+  ExpectShown(w, deleted, "redo delete marked");
+  EXPECT_FALSE(w.Enabled("ViewDeleteMarkedMenu"));
 }
