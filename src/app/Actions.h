@@ -32,7 +32,11 @@
   X(SelComFontPopupMenu) X(StoreComPopupMenu) X(TextViewPopupMenu) X(InsertCommentPopUpMenu) \
   X(DividerPopupMenu1) X(AreaDeletePopupMenu) X(ClearAreaPopupMenu) X(CompressPopupMenu) X(N9) \
   X(FTScreenPopUpMenu) X(TFWidthPopUpMenu) X(TFHeightPopupMenu) X(RealSizePopupMenu) X(RetToViewPopupMenu) \
-  X(N5) X(N6)
+  X(N5) X(N6) \
+  /* page navigation: tool bar buttons, menu items; undo */ \
+  X(FirstPageSpeedButton) X(PriorPageSpeedButton) X(NextPageSpeedButton) X(LastPageSpeedButton) \
+  X(GoToPageSpeedButton) X(FirstPageMenu) X(PriorPageMenu) X(NextPageMenu) X(LastPageMenu) \
+  X(GoToPageMenu) X(UndoMenu) X(RedoMenu)
 
 enum class TActionId : int {
 #define PAGORIN_ACTION_ID(name) name,
