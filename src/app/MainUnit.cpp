@@ -258,7 +258,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent) : QMainWindo
   // 6: the LZW coders go into the component's own parameter record.
   TIOParamsVals& io = ViewImage->GetIOParams();
   io.GIF_LZWDecompress = GIFLZWDecompress;
-  io.GIF_LZWCompress = GIFNONLZWCompress;
+  io.GIF_LZWCompress = GIFLZWCompress;
   io.TIFF_LZWDecompress = TIFFLZWDecompress;
   ViewImage->SetAutoUndo(false);
   ViewImage->SetStreamHeaders(false);

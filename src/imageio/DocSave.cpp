@@ -81,6 +81,6 @@ bool SaveDocument(TImageBoxIO& io, const std::string& fileName, int32_t bpp) {
 
 void InstallLZWCoders(TIOParamsVals& params) {
   params.GIF_LZWDecompress = GIFLZWDecompress;
-  params.GIF_LZWCompress = GIFNONLZWCompress;
+  params.GIF_LZWCompress = GIFLZWCompress;
   params.TIFF_LZWDecompress = TIFFLZWDecompress;
 }
