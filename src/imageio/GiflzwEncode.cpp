@@ -32,17 +32,15 @@ class TDirectTable {
 
 class THashedTable {
  public:
-  explicit THashedTable(int) : table_(std::make_unique<TLzwHashTable>()) {}
-  uint32_t Find(uint32_t prefix, uint32_t pixel, uint32_t& slot) const {
-    return table_->Find(TLzwHashTable::Key(prefix, pixel), slot);
-  }
+  explicit THashedTable(int) : table_(std::make_unique<TLzwStringTable>()) {}
+  uint32_t Find(uint32_t prefix, uint32_t pixel, uint32_t& slot) { return table_->Find(prefix, pixel, slot); }
   void Insert(uint32_t slot, uint32_t prefix, uint32_t pixel, uint32_t code) {
-    table_->Insert(slot, TLzwHashTable::Key(prefix, pixel), code);
+    table_->Insert(slot, prefix, pixel, code);
   }
   void Clear(uint32_t) { table_->Clear(); }
 
  private:
-  std::unique_ptr<TLzwHashTable> table_;
+  std::unique_ptr<TLzwStringTable> table_;
 };
 
 // Codes packed least significant bit first, cut into sub-blocks of 255

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 
 #include "GifPeer.h"
@@ -201,15 +202,33 @@ std::vector<uint8_t> Noise(size_t n, uint32_t seed, unsigned mod = 256) {
   return v;
 }
 
+// Runs of white and black bytes of every length up to a few hundred, with
+// other bytes between: the long-run shortcut on and off.
+std::vector<uint8_t> Runs(size_t n, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::vector<uint8_t> v;
+  while (v.size() < n) {
+    const unsigned kind = rng() % 4;
+    const uint8_t b = kind == 0 ? 0x00 : kind == 1 ? 0xFF : uint8_t(rng());
+    v.insert(v.end(), kind < 2 ? 1 + rng() % 400 : 1 + rng() % 3, b);
+  }
+  v.resize(n);
+  return v;
+}
+
 // Every length up to past the first table reset, for noise (a code nearly
-// every byte) and for a few byte values (long strings).
+// every byte), for a few byte values (long strings) and for long runs
+// (ending anywhere in a run).
 TEST(TiffLzwEncoder, DataEndingAtEveryStateOfTheTable) {
   QuietLibtiff();
-  for (unsigned mod : {256u, 3u}) {
-    const size_t longest = mod == 256 ? 4400 : 3000;
-    const std::vector<uint8_t> all = Noise(longest, 11, mod);
-    for (size_t n = 1; n <= longest; ++n) {
-      SCOPED_TRACE(std::to_string(n) + " bytes of " + std::to_string(mod) + " values");
+  const struct {
+    const char* name;
+    std::vector<uint8_t> all;
+  } sources[] = {{"noise", Noise(4400, 11)}, {"3 values", Noise(3000, 11, 3)}, {"runs", Runs(6000, 12)}};
+  for (const auto& source : sources) {
+    const std::vector<uint8_t>& all = source.all;
+    for (size_t n = 1; n <= all.size(); ++n) {
+      SCOPED_TRACE(std::to_string(n) + " bytes of " + source.name);
       const std::vector<uint8_t> bytes(all.begin(), all.begin() + std::ptrdiff_t(n));
       const std::vector<uint8_t> strip = TiffEncode(bytes);
       Warnings() = 0;
@@ -221,7 +240,55 @@ TEST(TiffLzwEncoder, DataEndingAtEveryStateOfTheTable) {
   }
 }
 
-TEST(TiffLzwEncoder, PiecesMakeTheSameStripAsTheWhole) {
+// Greedy LZW byte by byte with a map for the table: the strip the encoder
+// must make, whatever shortcuts it takes.
+std::vector<uint8_t> ReferenceStrip(const std::vector<uint8_t>& bytes) {
+  std::vector<uint8_t> out;
+  uint64_t acc = 0;
+  int bits = 0, width = 9;
+  const auto code = [&](uint32_t c) {
+    acc = acc << width | c;
+    bits += width;
+    while (bits >= 8) {
+      bits -= 8;
+      out.push_back(uint8_t(acc >> bits));
+    }
+  };
+  std::map<std::pair<uint32_t, uint8_t>, uint32_t> table;
+  uint32_t next = 258;
+  const auto grow = [&](uint32_t made) {
+    if (made == 4094) {
+      code(256);
+      table.clear();
+      next = 258;
+      width = 9;
+    } else if (made == (1u << width)) {
+      ++width;
+    }
+  };
+  code(256);
+  if (!bytes.empty()) {
+    uint32_t cur = bytes[0];
+    for (size_t i = 1; i < bytes.size(); ++i) {
+      const auto it = table.find({cur, bytes[i]});
+      if (it != table.end()) {
+        cur = it->second;
+        continue;
+      }
+      code(cur);
+      table[{cur, bytes[i]}] = next++;
+      grow(next);
+      cur = bytes[i];
+    }
+    code(cur);
+    grow(next + 1);
+  }
+  code(257);
+  if (bits) out.push_back(uint8_t(acc << (8 - bits)));
+  return out;
+}
+
+TEST(TiffLzwEncoder, PiecesMakeTheSameStripAsGreedyMatching) {
   const struct {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -232,11 +299,14 @@ TEST(TiffLzwEncoder, PiecesMakeTheSameStripAsTheWhole) {
       {"two values", Noise(50000, 6, 2)},
       {"one value", std::vector<uint8_t>(100000, 0xFF)},
       {"smooth rows", ByteRows(80000)},
+      {"runs of white and black", Runs(400000, 8)},
+      {"runs of white and black, short", Runs(5000, 9)},
   };
   std::mt19937 rng(9);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<uint8_t> whole = TiffEncode(c.bytes);
+    EXPECT_EQ(whole, ReferenceStrip(c.bytes));
     TTiffLzwEncoder enc;
     for (size_t at = 0; at < c.bytes.size();) {
       const size_t n = std::min<size_t>(c.bytes.size() - at, rng() % 3000);
