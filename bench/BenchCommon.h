@@ -111,6 +111,14 @@ inline TPair Alternate(const std::function<void()>& ours, const std::function<vo
   return Alternate(ours, peer, o, {}, {});
 }
 
+// One side alone, for figures shown without a peer.
+inline TStats Measure(const std::function<void()>& fn, TOptions o = {}, const std::function<void()>& setup = {}) {
+  for (int i = 0; i < o.warmUp; ++i) TimeMs(fn, setup, 1);
+  std::vector<double> a;
+  for (int r = 0; r < o.rounds; ++r) a.push_back(TimeMs(fn, setup, o.inner));
+  return Stats(a);
+}
+
 inline std::string Spread(const TPair& p) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.0f%%/%.0f%%", 100 * p.ours.spread, 100 * p.peer.spread);

@@ -1,7 +1,8 @@
 // The full analysis of the fixture pages (preparation, region scanning,
 // area scanning) against Leptonica's 8-connected components on the same
 // pixels. Pages are decoded with libtiff so that only the analysis is
-// timed. The last line prints ours / Leptonica in total.
+// timed. Ours and Leptonica run in alternating rounds; the figures are the
+// medians of the rounds. The last line prints ours / Leptonica in total.
 #include <leptonica/allheaders.h>
 #include <tiffio.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchCommon.h"
 #include "analysis/Analysis.h"
 
 namespace {
@@ -66,7 +68,7 @@ PIX* ToPix(const TBitmap& bmp) {
 }
 
 struct TTimes {
-  double prep = 1e300, regions = 1e300, areas = 1e300, total = 1e300;
+  double prep = 0, regions = 0, areas = 0, total = 0;
 };
 
 }  // namespace
@@ -74,7 +76,7 @@ struct TTimes {
 int main() {
   const std::filesystem::path dir = std::filesystem::path(PAGORIN_FIXTURES_DIR) / "pages";
   const char* names[] = {"8087_054.3B.tif", "8071_093.3B.tif"};
-  const int kRounds = 5;
+  const int kRounds = 7;
   double oursTotal = 0, leptTotal = 0;
   TTimes sum{0, 0, 0, 0};
   bool any = false;
@@ -85,10 +87,9 @@ int main() {
       continue;
     }
     any = true;
-    TTimes best;
-    double lept = 1e300;
+    std::vector<double> prep, regionTimes, areaTimes, total, leptTimes;
     int regions = 0, areas = 0, comps = 0;
-    for (int round = 0; round < kRounds; ++round) {
+    const auto ours = [&] {
       TBitmap bmp = page;
       TAnalysis an;
       const auto t0 = TClock::now();
@@ -102,13 +103,14 @@ int main() {
       const auto t2 = TClock::now();
       an.ScanGVArea(0, 0, bmp.Width() - 1, bmp.Height() - 1);
       const auto t3 = TClock::now();
-      best.prep = std::min(best.prep, Ms(t1 - t0));
-      best.regions = std::min(best.regions, Ms(t2 - t1));
-      best.areas = std::min(best.areas, Ms(t3 - t2));
-      best.total = std::min(best.total, Ms(t3 - t0));
+      prep.push_back(Ms(t1 - t0));
+      regionTimes.push_back(Ms(t2 - t1));
+      areaTimes.push_back(Ms(t3 - t2));
+      total.push_back(Ms(t3 - t0));
       regions = an.RegionList.Count();
       areas = an.AreaList.Count();
-
+    };
+    const auto leptonica = [&] {
       PIX* pix = ToPix(page);
       const auto l0 = TClock::now();
       BOXA* boxa = pixConnComp(pix, nullptr, 8);
@@ -116,14 +118,32 @@ int main() {
       comps = boxaGetCount(boxa);
       boxaDestroy(&boxa);
       pixDestroy(&pix);
-      lept = std::min(lept, Ms(l1 - l0));
+      leptTimes.push_back(Ms(l1 - l0));
+    };
+    for (int round = 0; round < kRounds; ++round) {
+      if (round % 2 == 0) {
+        ours();
+        leptonica();
+      } else {
+        leptonica();
+        ours();
+      }
     }
+    const TTimes best{bench::Stats(prep).median, bench::Stats(regionTimes).median, bench::Stats(areaTimes).median,
+                      bench::Stats(total).median};
+    const bench::TStats leptStats = bench::Stats(leptTimes);
+    const double lept = leptStats.median;
     std::printf("%s %dx%d: ours prep %.2f ms, regions %.2f ms, areas %.2f ms, total %.2f ms "
                 "(%d regions, %d areas); Leptonica pixConnComp %.2f ms (%d components)\n",
                 name, page.Width(), page.Height(), best.prep, best.regions, best.areas, best.total, regions, areas,
                 lept, comps);
     std::printf("%s ours/Leptonica: prep %.3f, regions %.3f, areas %.3f, total %.3f\n", name, best.prep / lept,
                 best.regions / lept, best.areas / lept, best.total / lept);
+    const std::string page4 = std::string(name).substr(0, 4);
+    bench::Row("analysis of page " + page4 + " (vs pixConnComp)", bench::TPair{bench::Stats(total), leptStats}, 0.8);
+    bench::Row("  of which preparation, page " + page4, best.prep, lept, 0);
+    bench::Row("  of which region scanning, page " + page4, best.regions, lept, 0);
+    bench::Row("  of which area scanning, page " + page4, best.areas, lept, 0);
     sum.prep += best.prep;
     sum.regions += best.regions;
     sum.areas += best.areas;
