@@ -137,7 +137,7 @@ size_t OurEncode(const TBitmap& bmp, TIOTIFFCompression compression) {
 int main() {
   TIFFSetWarningHandler(nullptr);
   const std::filesystem::path dir = std::filesystem::path(PAGORIN_FIXTURES_DIR) / "pages";
-  const bench::TOptions fast{15, 1, 1};
+  const bench::TOptions fast{15, 1, 3};
   const bench::TOptions slow{7, 1, 1};
   for (const char* name : {"8087_054.3B.tif", "8071_093.3B.tif"}) {
     const TPage page = LoadPage((dir / name).string());
