@@ -134,7 +134,7 @@ inline void Row(const std::string& name, double ours, double peer, double goal, 
   const char* verdict = goal <= 0 ? "" : ratio <= goal ? "  met" : "  NOT MET";
   std::printf("%-64s ours %10.3f  peer %10.3f  ratio %6.3f  spread %-9s goal %s%s\n", name.c_str(), ours, peer, ratio,
               spread.c_str(), goalText, verdict);
-  std::printf("ROW\t%s\t%.6g\t%.6g\t%.4f\t%s\t%s\n", name.c_str(), ours, peer, ratio, goalText, spread.c_str());
+  std::printf("ROW\t%s\t%.10g\t%.10g\t%.4f\t%s\t%s\n", name.c_str(), ours, peer, ratio, goalText, spread.c_str());
   std::fflush(stdout);
 }
 

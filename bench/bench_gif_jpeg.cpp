@@ -186,6 +186,7 @@ int main() {
   TProgressRec prog;
   const bench::TOptions fast{11, 1, 1};
   const bench::TOptions slow{5, 1, 1};
+  const bench::TOptions jpeg{21, 2, 1};
 
   // 2-colour page GIF.
   const std::vector<uint8_t> pageIdx = Indices1bit(page);
@@ -308,7 +309,7 @@ int main() {
                  TMemoryStream s;
                  WriteJPegStream(s, copy, p, prog);
                  ourJpeg = s.Data();
-               }, [&] { JpegEncodeDirect(photo, 75); }, fast),
+               }, [&] { JpegEncodeDirect(photo, 75); }, jpeg),
                1.0);
     TBitmap out;
     TMemoryStream jpegStream(ourJpeg);  // the bytes in memory, as the peer has them
@@ -319,7 +320,7 @@ int main() {
                }, [&] {
                  std::vector<uint8_t> pixels;  // a fresh image each time, as ours
                  JpegDecodeDirect(ourJpeg, pixels);
-               }, fast),
+               }, jpeg),
                1.0);
   }
   return 0;
