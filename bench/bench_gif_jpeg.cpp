@@ -304,11 +304,15 @@ int main() {
     p.JPEG_Quality = 75;
     TBitmap copy = photo;
     std::vector<uint8_t> ourJpeg;
+    {
+      TMemoryStream s;
+      WriteJPegStream(s, copy, p, prog);
+      ourJpeg = s.Data();
+    }
     bench::Row("encode A4 JPEG, quality 75",
                bench::Alternate([&] {
                  TMemoryStream s;
                  WriteJPegStream(s, copy, p, prog);
-                 ourJpeg = s.Data();
                }, [&] { JpegEncodeDirect(photo, 75); }, jpeg),
                1.0);
     TBitmap out;
