@@ -18,7 +18,7 @@ const char kUsage[] =
     "  convert IN OUT [OPTIONS]         load, apply commands, save by extension\n"
     "      --rotate DEG --flip h|v --colors N --bpp 1|4|8|24 --rle|--no-rle\n"
     "      --compression none|packbits|lzw|mh|g3|g3-2d|g4 --quality Q\n"
-    "      --progressive --grey --page N\n"
+    "      --progressive --grey --page N --gif-coder lzw|rle\n"
     "  analyse FILE [--json OUT|-] [--write-lists] [--SpY v --SpGY v --SpX v --SpChar v] [--page N]\n"
     "  sample OUT                       write a synthetic two-column text page\n"
     "  pseudotext FILE (--at X,Y | --area N | --all) -o OUT.bmp\n"

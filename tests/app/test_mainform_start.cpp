@@ -14,6 +14,7 @@
 #include "AppEnvironment.h"
 #include "app/CoolBar.h"
 #include "app/Dialogs.h"
+#include "imageio/Giflzw.h"
 #include "view/Imagebox.h"
 #include "view/PictureImage.h"
 
@@ -307,7 +308,7 @@ TEST(MainFormStart, WindowViewStatusBarAndState) {
   EXPECT_FALSE(v->StreamHeaders());
   const TIOParamsVals& io = v->GetIOParams();
   EXPECT_NE(io.GIF_LZWDecompress, nullptr);
-  EXPECT_NE(io.GIF_LZWCompress, nullptr);
+  EXPECT_EQ(io.GIF_LZWCompress, GIFLZWCompress);  // every GIF the window writes is LZW-coded
   EXPECT_NE(io.TIFF_LZWDecompress, nullptr);
   for (TPictureImage* p : {Part<TPictureImage>(m, "TextViewImage"), Part<TPictureImage>(m, "TmpImage"), Part<TPictureImage>(m, "CommentImage"), Part<TPictureImage>(m, "Image1")}) {
     EXPECT_FALSE(p->isVisibleTo(&m)) << p->objectName().toStdString();
