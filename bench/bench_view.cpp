@@ -256,6 +256,8 @@ void PrintRow(const char* name, double oursMs, double peerMs, double goal) {
   bench::Row(name, oursMs, peerMs, goal);
 }
 
+double Median(std::vector<double> v) { return bench::Stats(std::move(v)).median; }
+
 double Spread(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() * 9 / 10] - v[v.size() / 10];
