@@ -1,6 +1,7 @@
 #include "PlatformServices.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QPrintDialog>
@@ -78,4 +79,10 @@ void TQtPlatformServices::SetCursor(Qt::CursorShape shape) {
   // One application-wide cursor: replace, never stack.
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
   if (shape != Qt::ArrowCursor) QApplication::setOverrideCursor(QCursor(shape));
+}
+
+std::optional<QColor> TQtPlatformServices::RunColorDialog(QWidget* parent, const QColor& initial, const QString& title) {
+  const QColor c = QColorDialog::getColor(initial, parent, title);
+  if (!c.isValid()) return std::nullopt;
+  return c;
 }

@@ -21,6 +21,10 @@ const char kUsage[] =
     "      --progressive --grey --page N\n"
     "  analyse FILE [--json OUT|-] [--write-lists] [--SpY v --SpGY v --SpX v --SpChar v] [--page N]\n"
     "  sample OUT                       write a synthetic two-column text page\n"
+    "  edit FILE OP... -o OUT [--write-lists] [analysis options] [--page N]\n"
+    "      OP in order: --clear-area X,Y --delete-area X,Y --compress --delete-marked L,T,R,B\n"
+    "  comment FILE --at X,Y --line TEXT [--line TEXT ...] [--font FAMILY,POINTS[,bold][,italic]]\n"
+    "      [--color #RRGGBB] [--page N] -o OUT     burn lines of text into the page\n"
     "\n"
     "  --help, --version\n";
 }
@@ -51,6 +55,8 @@ int main(int argc, char** argv) {
     if (cmd == "convert") return CmdConvert(args);
     if (cmd == "analyse" || cmd == "analyze") return CmdAnalyse(args);
     if (cmd == "sample") return CmdSample(args);
+    if (cmd == "edit") return CmdEdit(args);
+    if (cmd == "comment") return CmdComment(args);
   } catch (const std::exception& e) {
     return CliFail(e.what(), 1);
   }
