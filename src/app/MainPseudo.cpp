@@ -44,6 +44,7 @@ void TMainForm::Highlight() {
 
 TBitmap TMainForm::PageWithoutOverlay() const {
   TBitmap page = ViewImage->Bitmap();
+  if (pseudoText_.Comment.Editor.ModeActive()) return page;  // clean throughout comment mode
   ::Highlight(page, document_->Regions(), document_->Areas(), HighlightFlags());
   return page;
 }
