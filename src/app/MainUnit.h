@@ -100,13 +100,15 @@ class TMainForm : public QMainWindow {
   void HourOn();
   void HourOff();
 
+  // The input method is enabled while a comment is typed; its caret is the preview's.
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
   // Text committed by an input method goes into the comment being typed.
   void inputMethodEvent(QInputMethodEvent* e) override;
-  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
  private:
   friend class TOverlayOff;
