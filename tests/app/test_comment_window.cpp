@@ -400,3 +400,28 @@ TEST(CommentWindow, TheWindowAndTheToolBurnTheSamePixels) {
     EXPECT_NE(Pixels(byWindow), Pixels(w.original));
   }
 }
+
+// Keys as the window system delivers them: to the focus widget, shortcuts
+// first. While typing the window has the focus; the hidden menus take their
+// shortcuts with them, so Ctrl+O opens nothing in comment mode.
+TEST(CommentWindow, WhileTypingTheWindowHasTheKeysAndHiddenMenusNoShortcuts) {
+  TCommentWindow w;
+  w.OpenPage("comment_focus", WhitePage(200, 150, TPixelFormat::pf1bit), 1);
+  w.f.activateWindow();
+  for (int i = 0; i < 50 && !w.f.isActiveWindow(); ++i) QApplication::processEvents();
+  ASSERT_TRUE(w.f.isActiveWindow());
+  auto toFocus = [&](Qt::Key key, Qt::KeyboardModifiers mods, const QString& text) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &w.f;
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(target, &press);
+  };
+  toFocus(Qt::Key_O, Qt::ControlModifier, QString());
+  ASSERT_EQ(w.t.platform.FileDialogs.size(), 2u);  // the shortcut works outside comment mode
+
+  w.StartAt(10, 10);
+  EXPECT_EQ(QApplication::focusWidget(), &w.f);
+  toFocus(Qt::Key_O, Qt::ControlModifier, QString());
+  EXPECT_EQ(w.t.platform.FileDialogs.size(), 2u);
+  toFocus(Qt::Key_A, Qt::NoModifier, QStringLiteral("Я"));
+  EXPECT_EQ(w.Editor().Line(0), U"Я");
+}
