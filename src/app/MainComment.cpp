@@ -166,10 +166,11 @@ void TMainForm::TakeCommentKeys(bool on) {
 }
 
 // "Ввести комментарий": a new comment at the point where the popup menu
-// was opened. A point off the page starts nothing.
+// was opened. A point off the page, or a view without a document (its
+// blank start-up bitmap), starts nothing.
 void TMainForm::InsertCommentPopUpMenuClick() {
   const TBitmap& page = ViewImage->Bitmap();
-  if (page.Empty() || ViewImage->Zoom() <= 0) return;
+  if (document_->SourceName().empty() || page.Empty() || ViewImage->Zoom() <= 0) return;
   const int32_t x = ViewImage->XScr2Bmp(popupPoint_.x());
   const int32_t y = ViewImage->YScr2Bmp(popupPoint_.y());
   if (x < 0 || y < 0 || x >= page.Width() || y >= page.Height()) return;

@@ -270,6 +270,11 @@ TEST(CommentWindow, EightPointLinesAreTwelvePixelsApartAndTheBurnIsThePreview) {
 
 TEST(CommentWindow, ARightClickOffThePageStartsNothing) {
   TCommentWindow w;
+  // Before a document is open the view holds only its blank start-up bitmap.
+  w.ShowWithViewWidth(800, 600);
+  RightClickWidget(w.f, QPoint(50, 50));
+  w.Click("InsertCommentPopUpMenu");
+  EXPECT_FALSE(w.Editor().ModeActive());
   w.OpenPage("comment_off", WhitePage(300, 300, TPixelFormat::pf1bit), 1);
   // Fitted into the view, the page has grey margins around it.
   ASSERT_GT(View(w.f).Layout().OffsetX, 10);
