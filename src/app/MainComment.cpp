@@ -263,11 +263,12 @@ QVariant TMainForm::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImEnabled: return ed.Typing();
     case Qt::ImCursorRectangle:
       // The caret: at the preview's current line, in window coordinates.
-      if (ed.Typing() && CommentImage->isVisible()) {
+      if (ed.Typing() && CommentImage->isVisible() && commentCanvas_) {
         const double s = ed.Scale() > 0 ? ed.Scale() : 1.0;
-        const int lineTop = int(ed.CurrentLine() * ed.LineHeight() / s);
-        const QPoint at = CommentImage->mapTo(this, QPoint(CommentImage->width(), lineTop));
-        return QRect(at, QSize(1, std::max(1, int(ed.LineHeight() / s))));
+        const int32_t textWidth =
+            CommentTextWidth(ed.Font(), commentCanvas_->Monochrome(), ed.Line(ed.CurrentLine()));
+        const QPoint at = CommentImage->mapTo(this, QPoint(int((textWidth + 1) / s), int(ed.CurrentLine() * ed.LineHeight() / s)));
+        return QRect(at, QSize(std::max(1, int(4 / s)), std::max(1, int(ed.LineHeight() / s))));
       }
       return QMainWindow::inputMethodQuery(query);
     default: return QMainWindow::inputMethodQuery(query);

@@ -430,3 +430,28 @@ TEST(CommentWindow, WhileTypingTheWindowHasTheKeysAndHiddenMenusNoShortcuts) {
   toFocus(Qt::Key_A, Qt::NoModifier, QStringLiteral("Я"));
   EXPECT_EQ(w.Editor().Line(0), U"Я");
 }
+
+TEST(CommentWindow, TheInputMethodsCursorIsTheCaret) {
+  TCommentWindow w;
+  w.OpenPage("comment_caret", WhitePage(300, 200, TPixelFormat::pf1bit), 1);
+  w.StartAt(40, 50);
+  w.TypeKeys(U"abc");
+  w.KeyTo(Qt::Key_Return, QStringLiteral("\r"));
+  w.TypeKeys(U"Жж");
+  const QRect caret = w.f.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  // The caret's blue bar in the preview, in window coordinates.
+  const TBitmap& preview = w.Preview().Bitmap();
+  int32_t left = -1, top = -1;
+  for (int32_t y = 0; y < preview.Height() && left < 0; ++y)
+    for (int32_t x = 0; x < preview.Width(); ++x)
+      if (Caret(preview.Pixel(x, y))) {
+        left = x, top = y;
+        break;
+      }
+  ASSERT_GE(left, 0);
+  const QPoint bar = w.Preview().mapTo(&w.f, QPoint(left, top - 1));
+  EXPECT_EQ(caret.topLeft(), bar);
+  EXPECT_EQ(caret.height(), 12);
+  w.Click("CommentReturnSpeedButton");
+  EXPECT_FALSE(w.f.inputMethodQuery(Qt::ImEnabled).toBool());
+}
