@@ -68,24 +68,21 @@ void TMainForm::EditAreas(const TAreaEditWork& work) {
 void TMainForm::ClearAreaPopupMenuClick() {
   const std::optional<int32_t> area = PopupArea();
   if (!area) return;
-  EditAreas([&](TBitmap& page, TRegionList& regions, TAreaList& areas) {
-    return ClearArea(page, regions, areas, *area);
-  });
+  EditAreas(
+      [&](TBitmap& page, TRegionList& regions, TAreaList& areas) { return ClearArea(page, regions, areas, *area); });
 }
 
 void TMainForm::AreaDeletePopupMenuClick() {
   const std::optional<int32_t> area = PopupArea();
   if (!area) return;
-  EditAreas([&](TBitmap& page, TRegionList& regions, TAreaList& areas) {
-    return DeleteArea(page, regions, areas, *area);
-  });
+  EditAreas(
+      [&](TBitmap& page, TRegionList& regions, TAreaList& areas) { return DeleteArea(page, regions, areas, *area); });
 }
 
 // With every area deleted or cleared nothing bounds the margins: the page
 // stays as it is.
 void TMainForm::CompressPopupMenuClick() {
   if (document_->Areas().Count() == 0) return;
-  EditAreas([](TBitmap& page, TRegionList& regions, TAreaList& areas) {
-    return CompressMargins(page, regions, areas);
-  });
+  EditAreas(
+      [](TBitmap& page, TRegionList& regions, TAreaList& areas) { return CompressMargins(page, regions, areas); });
 }

@@ -27,23 +27,21 @@ namespace {
 // Items of the page's popup menu that belong to the normal view and are
 // hidden in comment mode, and those of comment mode.
 constexpr TActionId kViewPopupItems[] = {
-    TActionId::TFHeightPopupMenu,   TActionId::TFWidthPopUpMenu,    TActionId::FTScreenPopUpMenu,
-    TActionId::RealSizePopupMenu,   TActionId::TextViewPopupMenu,   TActionId::AreaDeletePopupMenu,
-    TActionId::DividerPopupMenu1,   TActionId::ClearAreaPopupMenu,  TActionId::CompressPopupMenu};
+    TActionId::TFHeightPopupMenu, TActionId::TFWidthPopUpMenu,   TActionId::FTScreenPopUpMenu,
+    TActionId::RealSizePopupMenu, TActionId::TextViewPopupMenu,  TActionId::AreaDeletePopupMenu,
+    TActionId::DividerPopupMenu1, TActionId::ClearAreaPopupMenu, TActionId::CompressPopupMenu};
 constexpr TActionId kCommentPopupItems[] = {TActionId::RetToViewPopupMenu, TActionId::SelComFontPopupMenu,
                                             TActionId::StoreComPopupMenu};
 // Main menus hidden in comment mode.
-constexpr TActionId kViewMainMenus[] = {TActionId::FileMainMenu, TActionId::ViewMainMenu,
-                                        TActionId::DocumentMainMenu, TActionId::OptionsMainMenu,
-                                        TActionId::ViewEditMainMenu};
+constexpr TActionId kViewMainMenus[] = {TActionId::FileMainMenu, TActionId::ViewMainMenu, TActionId::DocumentMainMenu,
+                                        TActionId::OptionsMainMenu, TActionId::ViewEditMainMenu};
 // Bands hidden in comment mode when their panel item is ticked.
 struct TPanelBand {
   int Band;
   TActionId Item;
 };
-constexpr TPanelBand kPanelBands[] = {{bnFile, TActionId::FilePanelMenu},
-                                      {bnView, TActionId::ViewPanelMenu},
-                                      {bnWork, TActionId::WorkPanelMenu}};
+constexpr TPanelBand kPanelBands[] = {
+    {bnFile, TActionId::FilePanelMenu}, {bnView, TActionId::ViewPanelMenu}, {bnWork, TActionId::WorkPanelMenu}};
 
 QColor ToQColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 TColor FromQColor(const QColor& c) { return TColor(c.red()) | (TColor(c.green()) << 8) | (TColor(c.blue()) << 16); }
@@ -67,9 +65,7 @@ class TPageViewWatcher : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
     switch (e->type()) {
-      case QEvent::ContextMenu:
-        popupPoint_ = static_cast<QContextMenuEvent*>(e)->pos();
-        return false;
+      case QEvent::ContextMenu: popupPoint_ = static_cast<QContextMenuEvent*>(e)->pos(); return false;
       case QEvent::MouseButtonPress: {
         auto* m = static_cast<QMouseEvent*>(e);
         if (m->button() == Qt::RightButton) popupPoint_ = m->position().toPoint();
@@ -252,7 +248,8 @@ void TMainForm::FormKeyPress(const QString& text, Qt::KeyboardModifiers mods) {
 
 void TMainForm::inputMethodEvent(QInputMethodEvent* e) {
   RunGuarded([&] {
-    if (CommentEditor().Typing() && !e->commitString().isEmpty()) CommentEditor().TypeText(CommentText(e->commitString()));
+    if (CommentEditor().Typing() && !e->commitString().isEmpty())
+      CommentEditor().TypeText(CommentText(e->commitString()));
   });
   e->accept();
 }
@@ -265,9 +262,9 @@ QVariant TMainForm::inputMethodQuery(Qt::InputMethodQuery query) const {
       // The caret: at the preview's current line, in window coordinates.
       if (ed.Typing() && CommentImage->isVisible() && commentCanvas_) {
         const double s = ed.Scale() > 0 ? ed.Scale() : 1.0;
-        const int32_t textWidth =
-            CommentTextWidth(ed.Font(), commentCanvas_->Monochrome(), ed.Line(ed.CurrentLine()));
-        const QPoint at = CommentImage->mapTo(this, QPoint(int((textWidth + 1) / s), int(ed.CurrentLine() * ed.LineHeight() / s)));
+        const int32_t textWidth = CommentTextWidth(ed.Font(), commentCanvas_->Monochrome(), ed.Line(ed.CurrentLine()));
+        const QPoint at =
+            CommentImage->mapTo(this, QPoint(int((textWidth + 1) / s), int(ed.CurrentLine() * ed.LineHeight() / s)));
         return QRect(at, QSize(std::max(1, int(4 / s)), std::max(1, int(ed.LineHeight() / s))));
       }
       return QMainWindow::inputMethodQuery(query);

@@ -4,7 +4,6 @@
 // application; it is made here only, on the offscreen platform unless
 // QT_QPA_PLATFORM names another.
 #include <QGuiApplication>
-
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -46,9 +45,12 @@ TCommentFont ParseFont(const std::string& text) {
   if (f.Points > kMaxCommentPoints)
     throw EUsage("--font POINTS must be at most " + std::to_string(int(kMaxCommentPoints)));
   for (size_t i = 2; i < parts.size(); ++i) {
-    if (parts[i] == "bold" && !f.Bold) f.Bold = true;
-    else if (parts[i] == "italic" && !f.Italic) f.Italic = true;
-    else throw EUsage("--font takes bold and italic after the size, not '" + parts[i] + "'");
+    if (parts[i] == "bold" && !f.Bold)
+      f.Bold = true;
+    else if (parts[i] == "italic" && !f.Italic)
+      f.Italic = true;
+    else
+      throw EUsage("--font takes bold and italic after the size, not '" + parts[i] + "'");
   }
   return f;
 }
@@ -132,7 +134,8 @@ int CmdComment(const TArgs& args) {
     if (lines.size() > size_t(TCommentEditor::kMaxLines))
       throw EUsage("a comment has at most " + std::to_string(TCommentEditor::kMaxLines) + " lines");
     if (out.empty()) throw EUsage(std::string("comment needs -o OUT\n") + kUsage);
-    if (DocSaveFormat(out) == TDocFormat::dfNone) throw EUsage("OUT must end in .bmp, .gif, .pcx, .jpg or .tif: " + out);
+    if (DocSaveFormat(out) == TDocFormat::dfNone)
+      throw EUsage("OUT must end in .bmp, .gif, .pcx, .jpg or .tif: " + out);
 
     const std::unique_ptr<QGuiApplication> app = MakeFontApplication();
     // Drawing with a fallback face would stamp something else than asked.

@@ -66,8 +66,8 @@ void Apply(const TEditOp& op, TBitmap& page, TRegionList& regions, TAreaList& ar
     case TEditOp::DeleteMarked: {
       const std::vector<int32_t>& v = op.Values;
       if (MarkInside(regions, v[0], v[1], v[2], v[3]) == 0) {
-        Note("--delete-marked " + std::to_string(v[0]) + "," + std::to_string(v[1]) + "," + std::to_string(v[2]) +
-             "," + std::to_string(v[3]) + ": no region lies wholly inside, nothing changed");
+        Note("--delete-marked " + std::to_string(v[0]) + "," + std::to_string(v[1]) + "," + std::to_string(v[2]) + "," +
+             std::to_string(v[3]) + ": no region lies wholly inside, nothing changed");
         return;
       }
       DeleteMarked(page, regions);
@@ -127,7 +127,8 @@ int CmdEdit(const TArgs& args) {
     if (positional.size() != 1) throw EUsage(kUsage);
     if (ops.empty()) throw EUsage(std::string("edit needs at least one operation\n") + kUsage);
     if (out.empty()) throw EUsage(std::string("edit needs -o OUT\n") + kUsage);
-    if (DocSaveFormat(out) == TDocFormat::dfNone) throw EUsage("OUT must end in .bmp, .gif, .pcx, .jpg or .tif: " + out);
+    if (DocSaveFormat(out) == TDocFormat::dfNone)
+      throw EUsage("OUT must end in .bmp, .gif, .pcx, .jpg or .tif: " + out);
 
     TCliDocument doc;
     doc.Load(positional[0], page);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QMouseEvent>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>

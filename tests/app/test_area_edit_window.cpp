@@ -252,9 +252,9 @@ TEST(AreaEditWindow, TheWindowAndTheToolGiveTheSamePageAndLists) {
   w.SaveAs(dir / "window.tif");
   ASSERT_TRUE(w.TakeMessages().empty());
 
-  const auto run = testsupport::RunCli("edit '" + (dir / "page.tif").string() +
-                                       "' --delete-area 500,1500 --compress -o '" + (dir / "tool.tif").string() +
-                                       "' --write-lists");
+  const auto run =
+      testsupport::RunCli("edit '" + (dir / "page.tif").string() + "' --delete-area 500,1500 --compress -o '" +
+                          (dir / "tool.tif").string() + "' --write-lists");
   ASSERT_EQ(run.code, 0) << run.err;
   TBitmap byWindow, byTool;
   ReadParams(dir / "window.tif", &byWindow);

@@ -17,13 +17,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr TActionId kViewItems[] = {TActionId::TFHeightPopupMenu, TActionId::TFWidthPopUpMenu,
-                                    TActionId::FTScreenPopUpMenu, TActionId::RealSizePopupMenu,
-                                    TActionId::TextViewPopupMenu, TActionId::AreaDeletePopupMenu,
-                                    TActionId::DividerPopupMenu1, TActionId::ClearAreaPopupMenu,
-                                    TActionId::CompressPopupMenu, TActionId::FileMainMenu,
-                                    TActionId::ViewMainMenu,      TActionId::DocumentMainMenu,
-                                    TActionId::OptionsMainMenu,   TActionId::ViewEditMainMenu};
+constexpr TActionId kViewItems[] = {
+    TActionId::TFHeightPopupMenu, TActionId::TFWidthPopUpMenu,   TActionId::FTScreenPopUpMenu,
+    TActionId::RealSizePopupMenu, TActionId::TextViewPopupMenu,  TActionId::AreaDeletePopupMenu,
+    TActionId::DividerPopupMenu1, TActionId::ClearAreaPopupMenu, TActionId::CompressPopupMenu,
+    TActionId::FileMainMenu,      TActionId::ViewMainMenu,       TActionId::DocumentMainMenu,
+    TActionId::OptionsMainMenu,   TActionId::ViewEditMainMenu};
 constexpr TActionId kCommentItems[] = {TActionId::RetToViewPopupMenu, TActionId::SelComFontPopupMenu,
                                        TActionId::StoreComPopupMenu};
 
@@ -88,7 +87,8 @@ struct TCommentWindow : TDocWindow {
 
 TBitmap WhitePage(int32_t w, int32_t h, TPixelFormat fmt) {
   TBitmap b(w, h, fmt);
-  if (fmt == TPixelFormat::pf1bit) b.Fill1(true);
+  if (fmt == TPixelFormat::pf1bit)
+    b.Fill1(true);
   else
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x) b.SetRGB(x, y, CreateRGB(255, 255, 255));
@@ -369,12 +369,13 @@ TEST(CommentWindow, TheWindowAndTheToolBurnTheSamePixels) {
     const char* name;
     int bpp;
     const char* fontArgs;
-  } cases[] = {{"1-bit, default font", 1, ""}, {"24-bit, serif bold red", 24, " --font 'DejaVu Serif,12,bold' --color '#C80000'"}};
+  } cases[] = {{"1-bit, default font", 1, ""},
+               {"24-bit, serif bold red", 24, " --font 'DejaVu Serif,12,bold' --color '#C80000'"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TCommentWindow w;
-    const TBitmap page = c.bpp == 1 ? LetterPage(400, 300, {{20, 20, 380, 280}}).Page
-                                    : Page(400, 300, TPixelFormat::pf24bit, 3);
+    const TBitmap page =
+        c.bpp == 1 ? LetterPage(400, 300, {{20, 20, 380, 280}}).Page : Page(400, 300, TPixelFormat::pf24bit, 3);
     w.OpenPage("comment_same", page, c.bpp);
     w.StartAt(60, 70);
     if (c.bpp == 24) {

@@ -13,8 +13,8 @@
 
 #include "TestSupport.h"
 #include "analysis/Lists.h"
-#include "imageio/Imageboxio.h"
 #include "app/logic/Document.h"
+#include "imageio/Imageboxio.h"
 #include "pseudotext/AreaEdit.h"
 #include "pseudotext/Marking.h"
 
@@ -96,8 +96,8 @@ TEST(CliEdit, OperationsApplyInOrderWithTheWindowsRules) {
   const fs::path out = dir / "out.bmp";
   const auto r = RunCli("edit " + Q(in) + " --delete-area " + std::to_string(cx) + "," + std::to_string(cy) +
                         " --clear-area " + std::to_string(lx) + "," + std::to_string(ly) + " --compress" +
-                        " --delete-marked " + std::to_string(bl) + "," + std::to_string(bt) + "," +
-                        std::to_string(br) + "," + std::to_string(bb) + " -o " + Q(out) + " --write-lists");
+                        " --delete-marked " + std::to_string(bl) + "," + std::to_string(bt) + "," + std::to_string(br) +
+                        "," + std::to_string(bb) + " -o " + Q(out) + " --write-lists");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_TRUE(r.err.empty()) << r.err;
   TDocument result;
@@ -174,7 +174,8 @@ TEST(CliComment, LinesAreOneAndAHalfTimesThePointsApart) {
     EXPECT_GE(inkRows.front(), 40);
     // The same glyphs on both lines: the second line's rows are the first's, one line height down.
     std::vector<int32_t> firstLine, secondLine;
-    for (int32_t y : inkRows) (y < 40 + c.lineHeight ? firstLine : secondLine).push_back(y - (y < 40 + c.lineHeight ? 0 : c.lineHeight));
+    for (int32_t y : inkRows)
+      (y < 40 + c.lineHeight ? firstLine : secondLine).push_back(y - (y < 40 + c.lineHeight ? 0 : c.lineHeight));
     EXPECT_EQ(firstLine, secondLine);
     EXPECT_LT(inkRows.back(), 40 + 2 * c.lineHeight);
   }
@@ -209,7 +210,8 @@ TEST(CliEditComment, RefusalsAreClearAndNeverWriteOut) {
       {"comment " + in + " --at 1,1" + o, 2, "at least one --line"},
       {"comment " + in + " --at 100,5 --line a" + o, 2, "lies outside the page (100 x 80)"},
       {"comment " + in + " --at -1,5 --line a" + o, 2, "lies outside the page"},
-      {"comment " + in + " --at 1,1 --line a --font 'No Such Face 7q,8'" + o, 1, "\"No Such Face 7q\" is not installed"},
+      {"comment " + in + " --at 1,1 --line a --font 'No Such Face 7q,8'" + o, 1,
+       "\"No Such Face 7q\" is not installed"},
       {"comment " + in + " --at 1,1 --line a --font 'DejaVu Sans'" + o, 2, "--font needs FAMILY,POINTS"},
       {"comment " + in + " --at 1,1 --line a --font 'DejaVu Sans,0'" + o, 2, "must be greater than 0"},
       {"comment " + in + " --at 1,1 --line a --font 'DejaVu Sans,8,heavy'" + o, 2, "not 'heavy'"},
