@@ -1,4 +1,5 @@
-// The program icon and the tool bar glyphs, drawn by the program itself.
+// The program icon and the tool bar glyphs, drawn by the program itself
+// at the size asked for, when it is first asked for.
 #pragma once
 
 #include <QIcon>

@@ -210,6 +210,13 @@ class TMainForm : public QMainWindow {
   void ViewImageDblClick();
   void TextViewImageDblClick();
   void CopyToFileMenuClick();
+  // Another display takes the page view's place (the pseudo-text image, the
+  // keys image): bands 0-2 and the page's menus hidden, the display's band
+  // shown, the scroll state saved and cleared. ShowPageAgain undoes it.
+  void ShowDisplayInstead(int band, TShownDisplay display);
+  void ShowPageAgain(int band);
+  // The pseudo-text image of area `index` in place of the page.
+  void ShowAreaDisplay(int32_t index);
 
   // ---- marking and keys (MainMarking.cpp)
   void ViewImageMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mods, int x, int y);
@@ -222,6 +229,10 @@ class TMainForm : public QMainWindow {
   void ViewDeselectMenuClick();
   void ViewShowKeysMenuClick();
   void SpeedButton1Click();
+  // The cursor, the inverted blocks and the enabling a mouse event asks for.
+  void ApplyMarkAction(const TMarkAction& action);
+  // TmpImage between uses: disabled, hidden, 1 x 1.
+  void ResetTmpImage();
 
   // ---- area editing (MainAreaEdit.cpp)
   void AreaDeletePopupMenuClick();

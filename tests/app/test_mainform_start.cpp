@@ -289,7 +289,7 @@ TEST(MainFormStart, WindowViewStatusBarAndState) {
   EXPECT_EQ(std::make_tuple(m.Document().Options().SpChar, m.Document().Options().SpX, m.Document().Options().SpY, m.Document().Options().SpGY, m.Document().Options().SpV, m.Document().Options().FontSize),
             std::make_tuple(0.5, 2.0, 2.0, 3.0, 2.1, 14.0));
   EXPECT_FALSE(m.PseudoText().Overlay.ShowRegionsWanted || m.PseudoText().Overlay.ShowAreasWanted || m.PseudoText().Marking.JustDoubleClicked || m.PseudoText().Marking.MarkDragActive);
-  EXPECT_EQ(std::make_tuple(m.PseudoText().Marking.LastToggledLeft, m.PseudoText().Marking.LastToggledRight, m.PseudoText().Marking.LastToggledTop, m.PseudoText().Marking.LastToggledBottom),
+  EXPECT_EQ(std::make_tuple(m.PseudoText().Marking.Last.Left, m.PseudoText().Marking.Last.Right, m.PseudoText().Marking.Last.Top, m.PseudoText().Marking.Last.Bottom),
             std::make_tuple(-1, -1, -1, -1));
   EXPECT_FALSE(m.PseudoText().Comment.Editor.ModeActive() || m.PseudoText().Comment.Editor.Typing());
   for (int32_t i = 0; i < TCommentState::kLineCount; ++i) EXPECT_TRUE(m.PseudoText().Comment.Editor.Line(i).empty());
