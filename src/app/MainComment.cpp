@@ -21,6 +21,7 @@
 #include "view/Imagebox.h"
 #include "view/PictureImage.h"
 #include "view/ScrollBox.h"
+#include "view/ViewRender.h"
 
 namespace {
 
@@ -131,14 +132,44 @@ void TMainForm::PlaceCommentPreview() {
 }
 
 // The preview bitmap is in page pixels and the control in view pixels: the
-// bitmap is drawn scaled into the control, so the preview looks as the
-// burned text will look at this zoom.
+// bitmap is drawn into the control as the view draws the page at this zoom
+// (below 100 % a block of page pixels becomes its grey or mean colour), in
+// the page's depth, so the preview looks as the burned text will look. The
+// blue caret, which a 1-bit page cannot hold, is drawn over it.
 void TMainForm::ShowCommentPreview() {
   if (!CommentEditor().Typing()) return;
-  const QImage& img = CommentCanvas().Image();
+  const TCommentPreviewCanvas& canvas = CommentCanvas();
+  const QImage& img = canvas.Image();
+  const int32_t zw = std::max(1, canvas.ControlSize().width());
+  const int32_t zh = std::max(1, canvas.ControlSize().height());
+  TBitmap asPage(img.width(), img.height(), canvas.Monochrome() ? TPixelFormat::pf1bit : TPixelFormat::pf24bit);
+  QImageToBitmap(img, asPage);
+  QImage zoomed(zw, zh, QImage::Format_RGB32);
+  RenderZoomed(asPage, zw, zh, TViewRect{0, 0, zw, zh}, reinterpret_cast<uint32_t*>(zoomed.bits()),
+               size_t(zoomed.bytesPerLine()) / sizeof(uint32_t));
+  if (canvas.Monochrome()) {
+    const QRgb blue = qRgb(0, 0, 255);
+    QRect caret;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if ((img.pixel(x, y) & 0xFFFFFF) == (blue & 0xFFFFFF)) caret |= QRect(x, y, 1, 1);
+    if (!caret.isNull()) {
+      // Every zoomed pixel whose block meets the caret.
+      auto meets = [](int32_t z, int32_t len, int32_t zoomedLen, int lo, int hi) {
+        const TZoomSpan s = ZoomSpan(z, len, zoomedLen);
+        return s.Start <= hi && s.End > lo;
+      };
+      for (int32_t y = 0; y < zh; ++y) {
+        if (!meets(y, img.height(), zh, caret.top(), caret.bottom())) continue;
+        for (int32_t x = 0; x < zw; ++x)
+          if (meets(x, img.width(), zw, caret.left(), caret.right())) zoomed.setPixel(x, y, blue);
+      }
+    }
+  }
   TBitmap& shown = CommentImage->Bitmap();
-  shown.SetSize(img.width(), img.height(), TPixelFormat::pf24bit);
-  QImageToBitmap(img, shown);
+  shown.SetSize(zw, zh, TPixelFormat::pf24bit);
+  QImageToBitmap(zoomed, shown);
+  // One bitmap pixel per device pixel: the control, in widget pixels, stretches it.
   CommentImage->SetStretch(true);
   PlaceCommentPreview();
   CommentImage->setEnabled(true);

@@ -9,6 +9,7 @@
 #include "EditWindowSupport.h"
 #include "pseudotext/AreaEdit.h"
 #include "pseudotext/Overlay.h"
+#include "view/PictureImage.h"
 
 using namespace doctest;
 using namespace edittest;
@@ -157,9 +158,8 @@ TEST(AreaEditWindow, CompressWithAreasAtTheTopLeftCutsOnlyTheRightAndBottom) {
   EXPECT_EQ(View(w.f).Zoom(), 100);
 }
 
-// The double-click display of an area is not in this build; what it reads,
-// the lists, are checked against the pixels instead: after compressing,
-// every region still frames the very letter it framed.
+// After compressing, every region still frames the very letter it framed
+// (the lists checked against the pixels).
 TEST(AreaEditWindow, CompressShiftsTheListsWithThePixelsAndKeepsMarks) {
   TEditWindow w;
   w.OpenLetters("compress_shift", LetterPage(400, 300, {{50, 40, 149, 100}, {200, 120, 299, 200}}));
@@ -195,6 +195,48 @@ TEST(AreaEditWindow, CompressShiftsTheListsWithThePixelsAndKeepsMarks) {
   Highlight(drawn, w.f.Document().Regions(), w.f.Document().Areas(), {true, true});
   EXPECT_EQ(Pixels(w.Bitmap()), Pixels(drawn));
   EXPECT_NE(Pixels(w.Bitmap()), Pixels(clean));
+}
+
+// What a double-click shows of an area is laid out from its regions and
+// read from the pixels they frame: after "Сжать поля" the same area shows
+// the very same pseudo-text.
+TEST(AreaEditWindow, AfterCompressADoubleClickShowsTheSamePseudoText) {
+  TEditWindow w;
+  w.OpenLetters("compress_display", LetterPage(500, 400, {{60, 50, 190, 140}, {230, 170, 420, 330}}));
+  TPictureImage& display = *Part<TPictureImage>(w.f, "TextViewImage");
+  auto doubleClick = [&](const TAreaRec& a) {
+    const QPoint p = WidgetPoint(w.f, (a.Left + a.Right) / 2, (a.Top + a.Bottom) / 2);
+    auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons) {
+      QMouseEvent e(type, QPointF(p), View(w.f).mapToGlobal(QPointF(p)), button, buttons, Qt::NoModifier);
+      QApplication::sendEvent(&View(w.f), &e);
+    };
+    send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+  };
+  w.Click("RealSizeSpeedButton");
+  doubleClick(w.lp.Areas[1]);
+  ASSERT_TRUE(display.isVisible());
+  const TBitmap before = display.Bitmap();
+  bool ink = false;
+  for (int32_t y = 0; y < before.Height() && !ink; ++y)
+    for (int32_t x = 0; x < before.Width() && !ink; ++x) ink = !before.GetBit(x, y);
+  ASSERT_TRUE(ink);
+  w.Click("ReturnFromTextSpeedButton");
+  ASSERT_FALSE(display.isVisible());
+
+  w.PopupAt("CompressPopupMenu", 0, 0);
+  ASSERT_EQ(w.Bitmap().Width(), w.lp.Areas[1].Right - w.lp.Areas[0].Left + 1);
+  const TAreaRec moved = w.f.Document().Areas()[1];
+  ASSERT_EQ(moved.Left, w.lp.Areas[1].Left - w.lp.Areas[0].Left);
+  doubleClick(moved);
+  ASSERT_TRUE(display.isVisible());
+  EXPECT_EQ(display.Bitmap().Width(), before.Width());
+  EXPECT_EQ(display.Bitmap().Height(), before.Height());
+  EXPECT_EQ(Pixels(display.Bitmap()), Pixels(before));
+  EXPECT_TRUE(w.TakeMessages().empty());
 }
 
 TEST(AreaEditWindow, ClearingBlanksTheAreaAndRemovesItsRegionsOnly) {

@@ -10,6 +10,7 @@
 #include "pseudotext/Overlay.h"
 #include "textpaint/CommentPainter.h"
 #include "view/PictureImage.h"
+#include "view/ViewRender.h"
 
 using namespace doctest;
 using namespace edittest;
@@ -227,9 +228,10 @@ TEST(CommentWindow, KeysAndAnInputMethodTypeUnicodeAndStoringBurnsExactlyTheLine
   EXPECT_EQ(Pixels(w.Bitmap()), Pixels(stored));
 }
 
-// At 100 % and at 50 %: the preview control in view pixels, its bitmap in
-// page pixels drawn scaled into it; 8 points give 12-pixel lines in the
-// preview and in the page; what is burned is what was previewed.
+// At 100 % and at 50 %: the preview control in view pixels, its page-pixel
+// bitmap drawn into it as the view draws the page; 8 points give 12-pixel
+// lines in the page (6 view pixels at 50 %); what is burned is what was
+// previewed: the view shows the burned page there exactly as the preview was.
 TEST(CommentWindow, EightPointLinesAreTwelvePixelsApartAndTheBurnIsThePreview) {
   std::vector<uint8_t> burned[2];
   const char* zooms[] = {"Percent100Menu", "Percent50Menu"};
@@ -239,29 +241,40 @@ TEST(CommentWindow, EightPointLinesAreTwelvePixelsApartAndTheBurnIsThePreview) {
     w.OpenPage("comment_lines", WhitePage(400, 300, TPixelFormat::pf1bit), 1);
     w.StartAt(100, 80, zooms[z]);
     ASSERT_EQ(View(w.f).Zoom(), z ? 50 : 100);
-    EXPECT_EQ(w.Editor().Scale(), z ? 2.0 : 1.0);
+    const int32_t f = z ? 2 : 1;  // page pixels per view pixel
+    EXPECT_EQ(w.Editor().Scale(), double(f));
     w.TypeKeys(U"ЖЖ");
     w.KeyTo(Qt::Key_Return, QStringLiteral("\r"));
     w.TypeKeys(U"ЖЖ");
     const TBitmap preview = w.Preview().Bitmap();
-    ASSERT_EQ(preview.Height(), 24);
-    EXPECT_EQ(w.Preview().size(), QSize(int(preview.Width() / w.Editor().Scale()), int(24 / w.Editor().Scale())));
-    EXPECT_TRUE(w.Preview().Stretch());
-    const int32_t top0 = FirstInkRow(preview, 0, 0, preview.Width(), 12);
-    const int32_t top1 = FirstInkRow(preview, 0, 12, preview.Width(), 24);
+    ASSERT_EQ(preview.Height(), 24 / f);
+    ASSERT_EQ(preview.Width(), w.Editor().Width() / f);
+    EXPECT_EQ(w.Preview().size(), QSize(preview.Width(), preview.Height()));
+    const int32_t top0 = FirstInkRow(preview, 0, 0, preview.Width(), 12 / f);
+    const int32_t top1 = FirstInkRow(preview, 0, 12 / f, preview.Width(), 24 / f);
     ASSERT_GE(top0, 0);
-    EXPECT_EQ(top1 - top0, 12);
+    EXPECT_EQ(top1 - top0, 12 / f);
 
     w.Click("CommentReturnSpeedButton");
     const TBitmap& page = w.Bitmap();
-    EXPECT_EQ(FirstInkRow(page, 100, 80, 400, 92) - 80, top0);
-    EXPECT_EQ(FirstInkRow(page, 100, 92, 400, 104) - 80, top1);
-    // Pixel for pixel the preview, but for its caret (blue), which is not burned.
+    const int32_t pageTop0 = FirstInkRow(page, 100, 80, 400, 92), pageTop1 = FirstInkRow(page, 100, 92, 400, 104);
+    ASSERT_GE(pageTop0, 80);
+    EXPECT_EQ(pageTop1 - pageTop0, 12);
+    // The view's pixels of the burned page where the preview lay, pixel for
+    // pixel the preview's, but for its caret (blue, not burned) and its last
+    // column (a block one pixel wider when the preview's width is odd).
+    const TViewLayout& l = View(w.f).Layout();
+    const TViewRect r{100 / f, 80 / f, 100 / f + preview.Width(), 80 / f + preview.Height()};
+    std::vector<uint32_t> shown(size_t(r.Width()) * size_t(r.Height()));
+    RenderZoomed(page, l.ZoomedWidth, l.ZoomedHeight, r, shown.data(), size_t(r.Width()));
     for (int32_t y = 0; y < preview.Height(); ++y)
-      for (int32_t x = 0; x < preview.Width(); ++x) {
+      for (int32_t x = 0; x + 1 < preview.Width(); ++x) {
         const TRGB c = preview.Pixel(x, y);
         if (Caret(c)) continue;
-        ASSERT_EQ(page.GetBit(100 + x, 80 + y), !Dark(c)) << x << "," << y;
+        const uint32_t v = shown[size_t(y) * size_t(r.Width()) + size_t(x)];
+        ASSERT_EQ(std::make_tuple(int(c.r), int(c.g), int(c.b)),
+                  std::make_tuple(int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)))
+            << x << "," << y;
       }
     burned[z] = Pixels(page);
   }
