@@ -593,6 +593,7 @@ void TMainForm::ConnectView() {
   connect(ViewImage, &TImageBox::Progress, this, [this](int per) { ViewImageProgress(per); });
   connect(TextViewImage, &TPictureImage::DblClick, this, [this] { RunGuarded([this] { TextViewImageDblClick(); }); });
   connect(ViewScrollBox, &TScrollBox::Resized, this, [this] { RunGuarded([this] { RightPanelResize(); }); });
+  ConnectEditing();
 }
 
 // ---------------------------------------------------------------- bands
@@ -668,7 +669,7 @@ void TMainForm::keyPressEvent(QKeyEvent* e) {
   }
   RunGuarded([&] {
     FormKeyDown(e->key(), e->modifiers());
-    if (!e->text().isEmpty()) FormKeyPress(e->text().front());
+    if (!e->text().isEmpty()) FormKeyPress(e->text(), e->modifiers());
   });
 }
 

@@ -12,15 +12,19 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "Actions.h"
 #include "app/logic/Document.h"
+#include "pseudotext/AreaEdit.h"
 #include "pseudotext/Overlay.h"
 #include "pseudotext/PseudoTextState.h"
 
@@ -34,6 +38,7 @@ class QStatusBar;
 class QToolBar;
 class QToolButton;
 class TBitmap;
+class TCommentPreviewCanvas;
 class TAboutBox;
 class TCoolBar;
 class TFileDialog;
@@ -96,10 +101,15 @@ class TMainForm : public QMainWindow {
   void HourOn();
   void HourOff();
 
+  // The input method is enabled while a comment is typed; its caret is the preview's.
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
+  // Text committed by an input method goes into the comment being typed.
+  void inputMethodEvent(QInputMethodEvent* e) override;
 
  private:
   friend class TOverlayOff;
@@ -229,6 +239,15 @@ class TMainForm : public QMainWindow {
   void AreaDeletePopupMenuClick();
   void ClearAreaPopupMenuClick();
   void CompressPopupMenuClick();
+  using TAreaEditWork = std::function<TAreaEditResult(TBitmap&, TRegionList&, TAreaList&)>;
+  // Runs an edit of the page and its lists with the overlay off; a change
+  // marks the document changed (text mode and the lists stay), a new page
+  // size applies the view mode again.
+  void EditAreas(const TAreaEditWork& work);
+  // The handler of the current view mode, run again after the page's size changed.
+  void ApplyViewMode();
+  // The area under (or nearest to) the point where the page's popup menu was opened.
+  std::optional<int32_t> PopupArea() const;
 
   // ---- comments (MainComment.cpp)
   void InsertCommentPopUpMenuClick();
@@ -236,7 +255,20 @@ class TMainForm : public QMainWindow {
   void CommentReturnSpeedButtonClick();
   void SelectFontSpeedButtonClick();
   void FormKeyDown(int key, Qt::KeyboardModifiers mods);
-  void FormKeyPress(QChar ch);
+  void FormKeyPress(const QString& text, Qt::KeyboardModifiers mods);
+  // The page view's popup point and the comment preview's connections; called by ConnectView.
+  void ConnectEditing();
+  TCommentEditor& CommentEditor() { return pseudoText_.Comment.Editor; }
+  const TCommentEditor& CommentEditor() const { return pseudoText_.Comment.Editor; }
+  TCommentPreviewCanvas& CommentCanvas();
+  // Menus, popup items and bands of comment mode, or of the normal view.
+  void SwitchCommentMode(bool on);
+  // The preview over the page at the comment's bitmap point, sized for the zoom.
+  void PlaceCommentPreview();
+  void ShowCommentPreview();
+  void HideCommentPreview();
+  // The window takes the keys and the input method while a comment is typed.
+  void TakeCommentKeys(bool on);
 
   // ---- page navigation (MainPages.cpp)
   void FirstPageClick();
@@ -321,6 +353,9 @@ class TMainForm : public QMainWindow {
   TPrintDialog* PrintDialog = nullptr;
 
   std::array<QAction*, kActionCount> actions_{};
+  // Where the page view's popup menu was last opened, in the view's widget coordinates.
+  QPoint popupPoint_;
+  TCommentPreviewCanvas* commentCanvas_ = nullptr;  // owned by a child object of the window
   QStringList arguments_;
 };
 

@@ -1,6 +1,7 @@
 #include "PlatformServices.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
@@ -87,4 +88,10 @@ std::optional<int> TQtPlatformServices::RunPageDialog(QWidget* parent, int curre
                                         QStringLiteral("Номер страницы (1–%1):").arg(count), current, 1, count, 1, &ok);
   if (!ok) return std::nullopt;
   return page;
+}
+
+std::optional<QColor> TQtPlatformServices::RunColorDialog(QWidget* parent, const QColor& initial, const QString& title) {
+  const QColor c = QColorDialog::getColor(initial, parent, title);
+  if (!c.isValid()) return std::nullopt;
+  return c;
 }

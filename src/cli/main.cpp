@@ -27,6 +27,10 @@ const char kUsage[] =
     "  keys FILE --mark L,T,R,B [--mark L,T,R,B ...] -o OUT.bmp\n"
     "      [--lines] [--SpY v --SpGY v --SpX v --SpChar v] [--SpV v] [--page N]\n"
     "      the regions inside the rectangles assembled as the keys image (a line per group with --lines)\n"
+    "  edit FILE OP... -o OUT [--write-lists] [analysis options] [--page N]\n"
+    "      OP in order: --clear-area X,Y --delete-area X,Y --compress --delete-marked L,T,R,B\n"
+    "  comment FILE --at X,Y --line TEXT [--line TEXT ...] [--font FAMILY,POINTS[,bold][,italic]]\n"
+    "      [--color #RRGGBB] [--page N] -o OUT     burn lines of text into the page\n"
     "\n"
     "  --help, --version\n";
 }
@@ -67,6 +71,8 @@ int main(int argc, char** argv) {
     if (cmd == "sample") return CmdSample(args);
     if (cmd == "pseudotext") return CmdPseudoText(args);
     if (cmd == "keys") return CmdKeys(args);
+    if (cmd == "edit") return CmdEdit(args);
+    if (cmd == "comment") return CmdComment(args);
   } catch (const std::exception& e) {
     return CliFail(e.what(), 1);
   }

@@ -293,9 +293,8 @@ TEST(MainFormStart, WindowViewStatusBarAndState) {
   EXPECT_FALSE(m.PseudoText().Overlay.ShowRegionsWanted || m.PseudoText().Overlay.ShowAreasWanted || m.PseudoText().Marking.JustDoubleClicked || m.PseudoText().Marking.MarkDragActive);
   EXPECT_EQ(std::make_tuple(m.PseudoText().Marking.Last.Left, m.PseudoText().Marking.Last.Right, m.PseudoText().Marking.Last.Top, m.PseudoText().Marking.Last.Bottom),
             std::make_tuple(-1, -1, -1, -1));
-  EXPECT_FALSE(m.PseudoText().Comment.CommentModeActive || m.PseudoText().Comment.CommentTyping);
-  ASSERT_EQ(m.PseudoText().Comment.CommentLines.size(), 50u);
-  for (const std::string& s : m.PseudoText().Comment.CommentLines) EXPECT_TRUE(s.empty());
+  EXPECT_FALSE(m.PseudoText().Comment.Editor.ModeActive() || m.PseudoText().Comment.Editor.Typing());
+  for (int32_t i = 0; i < TCommentState::kLineCount; ++i) EXPECT_TRUE(m.PseudoText().Comment.Editor.Line(i).empty());
   EXPECT_TRUE(m.HelpFile().endsWith("/Pagorin.hlp"));
 
   // The view as the main window configures it.
@@ -343,7 +342,9 @@ TEST(MainFormStart, DialogsOfTheMainWindow) {
   EXPECT_EQ(Part<TFileDialog>(t.Main(), "FileSaveDialog")->Spec.Filters[0].first, "Windows Bitmap (*.BMP)");
   EXPECT_EQ(Part<TFileDialog>(t.Main(), "FileSaveDialog")->Spec.Filters[0].second, "*.BMP");
   EXPECT_EQ(Part<TFileDialog>(t.Main(), "FileSaveDialog")->Spec.DefaultExt, "bmp");
-  EXPECT_EQ(Part<TFontDialog>(t.Main(), "FontDialog")->Font.family(), "MS Sans Serif");
+  // The comment font's default: a face every desktop has, 8 points.
+  EXPECT_EQ(Part<TFontDialog>(t.Main(), "FontDialog")->Font.family(), "DejaVu Sans");
+  EXPECT_EQ(Part<TFontDialog>(t.Main(), "FontDialog")->Font.pointSizeF(), 8.0);
   // The open dialog's answer is kept as document state.
   t.platform.FileAnswers.push_back(QStringLiteral("/tmp/x.tif"));
   EXPECT_TRUE(Part<TFileDialog>(t.Main(), "FileOpenDialog")->Execute(&t.Main()));

@@ -27,6 +27,9 @@ class TScriptedPlatform : public TPlatformServices {
   std::deque<std::optional<QFont>> FontAnswers;
   std::deque<bool> PrintAnswers;
   std::deque<QMessageBox::StandardButton> MessageAnswers;  // default: OK
+  std::deque<std::optional<QColor>> ColorAnswers;
+  std::vector<QColor> ColorDialogs;  // the colour each one started from
+  std::vector<QFont> FontDialogs;    // the font each one started from
   std::vector<TFileDialogSpec> FileDialogs;
   std::vector<TMessage> Messages;
   std::vector<THelpCall> HelpCalls;
@@ -40,7 +43,8 @@ class TScriptedPlatform : public TPlatformServices {
     FileDialogs.push_back(spec);
     return Next(FileAnswers, std::optional<QString>());
   }
-  std::optional<QFont> RunFontDialog(QWidget*, const QFont&) override {
+  std::optional<QFont> RunFontDialog(QWidget*, const QFont& initial) override {
+    FontDialogs.push_back(initial);
     return Next(FontAnswers, std::optional<QFont>());
   }
   bool RunPrintDialog(QWidget*, QPrinter&) override { return Next(PrintAnswers, false); }
@@ -55,6 +59,10 @@ class TScriptedPlatform : public TPlatformServices {
   std::optional<int> RunPageDialog(QWidget*, int current, int count) override {
     PageDialogs.emplace_back(current, count);
     return Next(PageAnswers, std::optional<int>());
+  }
+  std::optional<QColor> RunColorDialog(QWidget*, const QColor& initial, const QString&) override {
+    ColorDialogs.push_back(initial);
+    return Next(ColorAnswers, std::optional<QColor>());
   }
 
  private:
