@@ -47,8 +47,8 @@ bool TMainForm::MayLeavePage() {
 // does not load leaves the document as it was, then the steps after a load.
 void TMainForm::ShowPage(int32_t page) {
   if (page < 0 || page >= document_->PageTotal() || page == document_->PageIndex()) return;
-  // Not while a comment is typed or the pseudo-text display hides the page.
-  if (pseudoText_.Comment.CommentModeActive || TextViewImage->isVisible()) return;
+  // Not in comment mode, nor while the pseudo-text display or the keys image hides the page.
+  if (pseudoText_.Comment.Editor.ModeActive() || pseudoText_.Display.Shown != TShownDisplay::sdPage) return;
   if (!MayLeavePage()) return;
   HourOn();
   ViewImage->hide();

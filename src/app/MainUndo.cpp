@@ -30,8 +30,8 @@ void TMainForm::RedoMenuClick() { StepHistory(false); }
 // the overlay of that state is drawn again, and the menus, the depth list
 // and the save commands follow the state.
 void TMainForm::StepHistory(bool back) {
-  // Not while a comment is typed or the pseudo-text display hides the page.
-  if (pseudoText_.Comment.CommentModeActive || TextViewImage->isVisible()) return;
+  // Not in comment mode, nor while the pseudo-text display or the keys image hides the page.
+  if (pseudoText_.Comment.Editor.ModeActive() || pseudoText_.Display.Shown != TShownDisplay::sdPage) return;
   if (back ? !document_->History().CanUndo() : !document_->History().CanRedo()) return;
   {
     Highlight();
