@@ -7,7 +7,8 @@
 // colour depth, printing), MainAnalysis.cpp (preparation and the analysis
 // run), MainPseudo.cpp (pseudo-text mode and the overlay), MainPseudoText.cpp
 // (the pseudo-text display), MainMarking.cpp (marking and keys),
-// MainAreaEdit.cpp (area editing), MainComment.cpp (comments).
+// MainAreaEdit.cpp (area editing), MainComment.cpp (comments),
+// MainCleanup.cpp (deskew and scan borders).
 #pragma once
 
 #include <QMainWindow>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "Actions.h"
+#include "analysis/PageCleanup.h"
 #include "app/logic/Document.h"
 #include "pseudotext/Overlay.h"
 #include "pseudotext/PseudoTextState.h"
@@ -225,6 +227,16 @@ class TMainForm : public QMainWindow {
   void SelectFontSpeedButtonClick();
   void FormKeyDown(int key, Qt::KeyboardModifiers mods);
   void FormKeyPress(QChar ch);
+
+  // ---- deskew and scan borders (MainCleanup.cpp)
+  void DeskewMenuClick();
+  void RemoveBorderMenuClick();
+  // Before the analysis run: the cleaning the options ask for, as an edit of
+  // the document (it then counts as changed); nothing when both are off.
+  void CleanBeforeAnalysis();
+  // Cleans the page as `what` says, as one edit of the document when the
+  // pixels change; the status bar says what was done.
+  TCleanupReport CleanDocumentPage(const TPageCleanup& what);
 
   // ---- construction (MainUnit.cpp)
   void CreateComponents();

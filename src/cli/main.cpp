@@ -13,13 +13,16 @@ namespace {
 const char kUsage[] =
     "usage: pagorin-cli COMMAND [ARGS]\n"
     "\n"
-    "  info FILE [--page N]             image parameters as one JSON object\n"
+    "  info FILE [--page N] [--skew]    image parameters as one JSON object\n"
+    "      --skew adds \"skew\" (degrees, null without a reliable angle) and \"skewConfidence\"\n"
     "  dump FILE [--page N]             decoded pixels as 8-bit RGB on stdout\n"
     "  convert IN OUT [OPTIONS]         load, apply commands, save by extension\n"
     "      --rotate DEG --flip h|v --colors N --bpp 1|4|8|24 --rle|--no-rle\n"
     "      --compression none|packbits|lzw|mh|g3|g3-2d|g4 --quality Q\n"
     "      --progressive --grey --page N\n"
+    "      --remove-border --deskew     clean the scan first (dark edge bands, then skew)\n"
     "  analyse FILE [--json OUT|-] [--write-lists] [--SpY v --SpGY v --SpX v --SpChar v] [--page N]\n"
+    "      [--remove-border] [--deskew] analyse the cleaned page\n"
     "  sample OUT                       write a synthetic two-column text page\n"
     "\n"
     "  --help, --version\n";
