@@ -32,24 +32,36 @@ class TWaitCursor {
 
 QString Degrees(double angle) { return QLocale().toString(angle, 'f', 2) + QChar(0x00B0); }
 
-// What the status bar says about a cleaning.
-QString CleanupStatus(const TPageCleanup& what, const TCleanupReport& r) {
-  QStringList parts;
+// What the status bar says about a cleaning: short enough for its panel,
+// the depth along each edge in the panel's tip.
+struct TCleanupStatus {
+  QString text;
+  QString tip;
+};
+
+TCleanupStatus CleanupStatus(const TPageCleanup& what, const TCleanupReport& r) {
+  QStringList text, tip;
   if (what.removeBorder) {
     const auto& d = r.border.depth;
-    parts << (r.border.Found() ? QStringLiteral("Чёрные поля убраны (слева %1, сверху %2, справа %3, снизу %4 пикс.)")
-                                     .arg(d[0])
-                                     .arg(d[1])
-                                     .arg(d[2])
-                                     .arg(d[3])
-                               : QStringLiteral("Чёрных полей нет"));
+    if (r.border.Found()) {
+      text << QStringLiteral("Чёрные поля убраны (до %1 пикс.)").arg(*std::max_element(d.begin(), d.end()));
+      tip << QStringLiteral("Чёрные поля убраны: слева %1, сверху %2, справа %3, снизу %4 пикс.")
+                 .arg(d[0])
+                 .arg(d[1])
+                 .arg(d[2])
+                 .arg(d[3]);
+    } else {
+      text << QStringLiteral("Чёрных полей нет");
+      tip << text.back();
+    }
   }
   if (what.deskew) {
-    if (r.rotated) parts << QStringLiteral("Наклон выровнен: %1").arg(Degrees(r.skew.angle));
-    else if (r.skew.reliable) parts << QStringLiteral("Наклон %1: поворот не нужен").arg(Degrees(r.skew.angle));
-    else parts << QStringLiteral("Наклон не определён");
+    if (r.rotated) text << QStringLiteral("Наклон выровнен: %1").arg(Degrees(r.skew.angle));
+    else if (r.skew.reliable) text << QStringLiteral("Наклон %1: поворот не нужен").arg(Degrees(r.skew.angle));
+    else text << QStringLiteral("Наклон не определён");
+    tip << text.back();
   }
-  return parts.join(QStringLiteral("; "));
+  return {text.join(QStringLiteral("; ")), tip.join(QStringLiteral("; "))};
 }
 
 }  // namespace
@@ -75,7 +87,9 @@ TCleanupReport TMainForm::CleanDocumentPage(const TPageCleanup& what) {
     ImageModifyed();
     if (report.rotated) RightPanelResize();
   }
-  StatusPanel0->setText(CleanupStatus(what, report));
+  const TCleanupStatus status = CleanupStatus(what, report);
+  StatusPanel0->setText(status.text);
+  StatusPanel0->setToolTip(status.tip);
   return report;
 }
 
