@@ -33,6 +33,10 @@
   X(DividerPopupMenu1) X(AreaDeletePopupMenu) X(ClearAreaPopupMenu) X(CompressPopupMenu) X(N9) \
   X(FTScreenPopUpMenu) X(TFWidthPopUpMenu) X(TFHeightPopupMenu) X(RealSizePopupMenu) X(RetToViewPopupMenu) \
   X(N5) X(N6) \
+  /* page navigation: tool bar buttons, menu items; undo */ \
+  X(FirstPageSpeedButton) X(PriorPageSpeedButton) X(NextPageSpeedButton) X(LastPageSpeedButton) \
+  X(GoToPageSpeedButton) X(FirstPageMenu) X(PriorPageMenu) X(NextPageMenu) X(LastPageMenu) \
+  X(GoToPageMenu) X(UndoMenu) X(RedoMenu) \
   /* deskew and scan borders, at the end of "&Обработка" */ \
   X(DeskewMenu) X(RemoveBorderMenu)
 

@@ -201,6 +201,8 @@ void TMainForm::TextImageMenuClick() {
     analysis.SetProgress(&progress);
     analysis.Run(*ViewImage->GetFBitmap());
     progress.Pump();
+    // The new lists have no marks.
+    SetEnabled(kMarkingCommands, false);
 
     // The lists go beside the document only when it has no unsaved changes;
     // otherwise the next save writes them.

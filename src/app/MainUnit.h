@@ -7,7 +7,8 @@
 // colour depth, printing), MainAnalysis.cpp (preparation and the analysis
 // run), MainPseudo.cpp (pseudo-text mode and the overlay), MainPseudoText.cpp
 // (the pseudo-text display), MainMarking.cpp (marking and keys),
-// MainAreaEdit.cpp (area editing), MainComment.cpp (comments),
+// MainAreaEdit.cpp (area editing), MainComment.cpp (comments), MainPages.cpp
+// (the pages of a multi-page file), MainUndo.cpp (undo and redo),
 // MainCleanup.cpp (deskew and scan borders).
 #pragma once
 
@@ -49,7 +50,7 @@ class TWorkForm;
 enum TViewMode : int32_t { vmFitToScreen = 0, vmRealSize = 1, vmFitToWidth = 2, vmFitToHeight = 3, vmCustomZoom = 4 };
 
 // Band indexes of MainToolsCoolBar.
-enum TBand : int { bnFile = 0, bnView = 1, bnWork = 2, bnText = 3, bnComment = 4, bnFont = 5, bnKeys = 6 };
+enum TBand : int { bnFile = 0, bnView = 1, bnWork = 2, bnText = 3, bnComment = 4, bnFont = 5, bnKeys = 6, bnPages = 7 };
 
 // Help context of an action (0 when it has none).
 int HelpContextOf(const QAction* action);
@@ -202,6 +203,13 @@ class TMainForm : public QMainWindow {
   void ViewImageDblClick();
   void TextViewImageDblClick();
   void CopyToFileMenuClick();
+  // Another display takes the page view's place (the pseudo-text image, the
+  // keys image): bands 0-2 and the page's menus hidden, the display's band
+  // shown, the scroll state saved and cleared. ShowPageAgain undoes it.
+  void ShowDisplayInstead(int band, TShownDisplay display);
+  void ShowPageAgain(int band);
+  // The pseudo-text image of area `index` in place of the page.
+  void ShowAreaDisplay(int32_t index);
 
   // ---- marking and keys (MainMarking.cpp)
   void ViewImageMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mods, int x, int y);
@@ -214,6 +222,10 @@ class TMainForm : public QMainWindow {
   void ViewDeselectMenuClick();
   void ViewShowKeysMenuClick();
   void SpeedButton1Click();
+  // The cursor, the inverted blocks and the enabling a mouse event asks for.
+  void ApplyMarkAction(const TMarkAction& action);
+  // TmpImage between uses: disabled, hidden, 1 x 1.
+  void ResetTmpImage();
 
   // ---- area editing (MainAreaEdit.cpp)
   void AreaDeletePopupMenuClick();
@@ -237,6 +249,32 @@ class TMainForm : public QMainWindow {
   // Cleans the page as `what` says, as one edit of the document when the
   // pixels change; the status bar says what was done.
   TCleanupReport CleanDocumentPage(const TPageCleanup& what);
+
+  // ---- page navigation (MainPages.cpp)
+  void FirstPageClick();
+  void PriorPageClick();
+  void NextPageClick();
+  void LastPageClick();
+  void GoToPageClick();
+  // Shows page `page` of the document's file (a page it does not have, or
+  // the page shown, does nothing); unsaved changes are asked about first.
+  void ShowPage(int32_t page);
+  // True when the page may be left: nothing unsaved, or the user saved it
+  // or chose to discard it.
+  bool MayLeavePage();
+  // The navigation items and the pages band follow the page shown.
+  void ShowPageCommands();
+
+  // ---- undo (MainUndo.cpp)
+  void UndoMenuClick();
+  void RedoMenuClick();
+  void StepHistory(bool back);
+  // Called by TOverlayOff: the state before the command is kept, and the
+  // history takes it when the command marks the document modified.
+  void BeginUndoStep();
+  void EndUndoStep();
+  // "Отменить" and "Повторить" follow the history.
+  void ShowUndoCommands();
 
   // ---- construction (MainUnit.cpp)
   void CreateComponents();
@@ -302,10 +340,19 @@ class TMainForm : public QMainWindow {
 // state the scope leaves (no outlines once pseudo-text mode was left), also
 // when an exception ends the scope. Commands that change the pixels or save
 // them run inside one, so the overlay never goes into the page or the file.
+// It is also the undo step: the state without the overlay is kept as the
+// scope starts, and a command that marks the document modified in the
+// scope (ImageModifyed) can be undone.
 class TOverlayOff {
  public:
-  explicit TOverlayOff(TMainForm& form) : form_(form) { form_.Highlight(); }
-  ~TOverlayOff() { form_.Highlight(); }
+  explicit TOverlayOff(TMainForm& form) : form_(form) {
+    form_.Highlight();
+    form_.BeginUndoStep();
+  }
+  ~TOverlayOff() {
+    form_.EndUndoStep();
+    form_.Highlight();
+  }
   TOverlayOff(const TOverlayOff&) = delete;
   TOverlayOff& operator=(const TOverlayOff&) = delete;
 

@@ -40,6 +40,9 @@ class TPlatformServices {
   virtual void ShowHelp(const QString& helpFile, int context) = 0;
   virtual void SetCursor(Qt::CursorShape shape) = 0;
   virtual QTime CurrentTime() = 0;
+  // Asks for a page number from 1 to `count`, offering `current`; nothing
+  // when the user cancelled.
+  virtual std::optional<int> RunPageDialog(QWidget* parent, int current, int count) = 0;
 };
 
 // Process-wide services; the Qt ones unless a test installed others.
@@ -58,6 +61,7 @@ class TQtPlatformServices : public TPlatformServices {
   void ShowHelp(const QString& helpFile, int context) override;
   void SetCursor(Qt::CursorShape shape) override;
   QTime CurrentTime() override { return QTime::currentTime(); }
+  std::optional<int> RunPageDialog(QWidget* parent, int current, int count) override;
 
  private:
   class THelpViewer* viewer_ = nullptr;

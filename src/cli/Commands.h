@@ -15,3 +15,10 @@ int CmdSample(const TArgs& args);
 
 // Prints "pagorin-cli: <message>" to stderr and returns `code`.
 int CliFail(const std::string& message, int code);
+
+int CmdPseudoText(const TArgs& args);
+int CmdKeys(const TArgs& args);
+// The entry of `verb` in the general usage text as a usage of its own
+// ("usage: pagorin-cli VERB ..." and its continuation lines); "" when the
+// text has no such entry.
+std::string CommandUsage(const std::string& usage, const std::string& verb);

@@ -24,6 +24,12 @@ const char kUsage[] =
     "  analyse FILE [--json OUT|-] [--write-lists] [--SpY v --SpGY v --SpX v --SpChar v] [--page N]\n"
     "      [--remove-border] [--deskew] analyse the cleaned page\n"
     "  sample OUT                       write a synthetic two-column text page\n"
+    "  pseudotext FILE (--at X,Y | --area N | --all) -o OUT.bmp\n"
+    "      [--width W] [--FontSize v] [--SpV v] [--SpY v --SpGY v --SpX v --SpChar v] [--page N]\n"
+    "      the pseudo-text display of the area at a point or of index N, or every area reflowed\n"
+    "  keys FILE --mark L,T,R,B [--mark L,T,R,B ...] -o OUT.bmp\n"
+    "      [--lines] [--SpY v --SpGY v --SpX v --SpChar v] [--SpV v] [--page N]\n"
+    "      the regions inside the rectangles assembled as the keys image (a line per group with --lines)\n"
     "\n"
     "  --help, --version\n";
 }
@@ -48,12 +54,22 @@ int main(int argc, char** argv) {
     return 0;
   }
   const TArgs args(argv + 2, argv + argc);
+  // COMMAND --help: that command's entry of the usage text.
+  for (const std::string& a : args)
+    if (a == "--help") {
+      const std::string usage = CommandUsage(kUsage, cmd == "analyze" ? "analyse" : cmd);
+      if (usage.empty()) break;
+      std::fputs(usage.c_str(), stdout);
+      return 0;
+    }
   try {
     if (cmd == "info") return CmdInfo(args);
     if (cmd == "dump") return CmdDump(args);
     if (cmd == "convert") return CmdConvert(args);
     if (cmd == "analyse" || cmd == "analyze") return CmdAnalyse(args);
     if (cmd == "sample") return CmdSample(args);
+    if (cmd == "pseudotext") return CmdPseudoText(args);
+    if (cmd == "keys") return CmdKeys(args);
   } catch (const std::exception& e) {
     return CliFail(e.what(), 1);
   }

@@ -318,3 +318,30 @@ TEST(CleanupWindow, DeskewOptionAnalysesTheLevelPage) {
   EXPECT_NEAR(*StatusAngle(w), 2.0, 0.1);
   EXPECT_FALSE(fs::exists(page.parent_path() / "turned.ar1"));
 }
+
+// Both commands and the cleaning before a run are one undo step each.
+TEST(CleanupWindow, UndoTakesTheCleaningBack) {
+  const fs::path page = testsupport::TempDir("cleanup") / "turned.bmp";
+  TBitmap turned = Turned(TextPage(), 1.5);
+  made::Ink(turned, 0, turned.Height() - 40, turned.Width() - 1, turned.Height() - 1);
+  WriteBmp(page, turned, 1);
+  struct TCase {
+    const char* command;
+    bool deskewFirst;
+  } cases[] = {{"DeskewMenu", false}, {"RemoveBorderMenu", false}, {"TextImageMenu", true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.command);
+    TDocWindow w;
+    w.Open(page);
+    const std::vector<uint8_t> original = Pixels(w.Bitmap());
+    if (c.deskewFirst) SetPreparation(w, true, true);
+    w.Click(c.command);
+    ASSERT_TRUE(w.f.Document().HasUnsavedChanges());
+    ASSERT_NE(Pixels(w.f.PageWithoutOverlay()), original);
+    ASSERT_TRUE(w.Enabled("UndoMenu"));
+    w.Click("UndoMenu");
+    EXPECT_EQ(Pixels(w.Bitmap()), original);
+    EXPECT_FALSE(w.f.Document().HasUnsavedChanges());
+    EXPECT_FALSE(w.Enabled("UndoMenu"));
+  }
+}

@@ -97,14 +97,15 @@ const std::pair<const char*, std::vector<const char*>> kMenuOrder[] = {
     {"FileMainMenu", {"OpenFileMenu", "-", "SaveFileMenu", "SaveFileAsMenu", "-", "PrintMenu", "-", "ExitMenu"}},
     {"TextEditMainMenu", {"CopyToFileMenu"}},
     {"ViewEditMainMenu",
-     {"ReloadFileMenu", "-", "ViewCopyToFileMenu", "ViewCopyToKeysMenu", "ViewDeleteMarkedMenu",
+     {"UndoMenu", "RedoMenu", "-", "ReloadFileMenu", "-", "ViewCopyToFileMenu", "ViewCopyToKeysMenu", "ViewDeleteMarkedMenu",
       "ViewInvertSelectMenu", "ViewDeselectMenu"}},
     {"N2",
      {"ZoomInMenu", "ZoomOutMenu", "-", "Percent800Menu", "Percent400Menu", "Percent200Menu", "Percent100Menu",
       "Percent75Menu", "Percent50Menu", "Percent25Menu", "-", "RealViewMenu"}},
     {"ViewMainMenu",
      {"N2", "FitToWindowMenu", "FitToWidthMenu", "FitToHeightMenu", "-", "ShowRegionsMenu", "ShowAreasMenu", "-",
-      "FilePanelMenu", "ViewPanelMenu", "WorkPanelMenu", "-", "ViewShowKeysMenu"}},
+      "FilePanelMenu", "ViewPanelMenu", "WorkPanelMenu", "-", "ViewShowKeysMenu", "-", "FirstPageMenu",
+      "PriorPageMenu", "NextPageMenu", "LastPageMenu", "GoToPageMenu"}},
     {"DocumentMainMenu",
      {"Rotate90LeftMenu", "Rotate90RightMenu", "Rotate180Menu", "MirrorMenu", "-", "N33", "-", "N35"}},
     {"N33",
@@ -291,7 +292,7 @@ TEST(MainFormStart, WindowViewStatusBarAndState) {
   EXPECT_EQ(std::make_tuple(m.Document().Options().SpChar, m.Document().Options().SpX, m.Document().Options().SpY, m.Document().Options().SpGY, m.Document().Options().SpV, m.Document().Options().FontSize),
             std::make_tuple(0.5, 2.0, 2.0, 3.0, 2.1, 14.0));
   EXPECT_FALSE(m.PseudoText().Overlay.ShowRegionsWanted || m.PseudoText().Overlay.ShowAreasWanted || m.PseudoText().Marking.JustDoubleClicked || m.PseudoText().Marking.MarkDragActive);
-  EXPECT_EQ(std::make_tuple(m.PseudoText().Marking.LastToggledLeft, m.PseudoText().Marking.LastToggledRight, m.PseudoText().Marking.LastToggledTop, m.PseudoText().Marking.LastToggledBottom),
+  EXPECT_EQ(std::make_tuple(m.PseudoText().Marking.Last.Left, m.PseudoText().Marking.Last.Right, m.PseudoText().Marking.Last.Top, m.PseudoText().Marking.Last.Bottom),
             std::make_tuple(-1, -1, -1, -1));
   EXPECT_FALSE(m.PseudoText().Comment.CommentModeActive || m.PseudoText().Comment.CommentTyping);
   ASSERT_EQ(m.PseudoText().Comment.CommentLines.size(), 50u);

@@ -9,14 +9,14 @@ TEST(PseudoTextState, ANewPageForgetsOutlinesAndMarkingButNotTheComment) {
   s.Overlay.ShowRegionsWanted = s.Overlay.ShowAreasWanted = true;
   s.Marking.MarkDragActive = true;
   s.Marking.JustDoubleClicked = true;
-  s.Marking.LastToggledLeft = 3;
-  s.Marking.LastToggledBottom = 9;
+  s.Marking.Last.Left = 3;
+  s.Marking.Last.Bottom = 9;
   s.Comment.CommentLines[0] = "Примечание";
   s.Scroll.SavedVertPos = 40;
   s.ResetForNewPage();
   EXPECT_FALSE(s.Overlay.ShowRegionsWanted || s.Overlay.ShowAreasWanted || s.Marking.MarkDragActive);
-  EXPECT_EQ(s.Marking.LastToggledLeft, -1);
-  EXPECT_EQ(s.Marking.LastToggledBottom, -1);
+  EXPECT_EQ(s.Marking.Last.Left, -1);
+  EXPECT_EQ(s.Marking.Last.Bottom, -1);
   // The double-click notice belongs to the mouse, not to the page.
   EXPECT_TRUE(s.Marking.JustDoubleClicked);
   EXPECT_EQ(s.Comment.CommentLines[0], "Примечание");

@@ -32,6 +32,9 @@ class TScriptedPlatform : public TPlatformServices {
   std::vector<THelpCall> HelpCalls;
   std::vector<Qt::CursorShape> Cursors;
   QTime Now = QTime(12, 0);
+  // Next page number typed; nullopt means cancel. Unscripted dialogs cancel.
+  std::deque<std::optional<int>> PageAnswers;
+  std::vector<std::pair<int, int>> PageDialogs;  // (current, count) asked
 
   std::optional<QString> RunFileDialog(QWidget*, const TFileDialogSpec& spec) override {
     FileDialogs.push_back(spec);
@@ -49,6 +52,10 @@ class TScriptedPlatform : public TPlatformServices {
   void ShowHelp(const QString& helpFile, int context) override { HelpCalls.push_back({helpFile, context}); }
   void SetCursor(Qt::CursorShape shape) override { Cursors.push_back(shape); }
   QTime CurrentTime() override { return Now; }
+  std::optional<int> RunPageDialog(QWidget*, int current, int count) override {
+    PageDialogs.emplace_back(current, count);
+    return Next(PageAnswers, std::optional<int>());
+  }
 
  private:
   // GCC 12 takes a moved optional<QString> answer for uninitialised (a false
