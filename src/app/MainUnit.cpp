@@ -227,7 +227,10 @@ const std::vector<TMenuDef>& TMainFormLayout::MainMenuDef() {
            Sub("N35", "&Обработка", 29, stEnabled,
                {Item("FilterImageMenu", "&Фильтровать случайные помехи", 29, stDisabled, &M::FilterSpeedButtonClick),
                 Item("MonocolorMenu", "Убрать цвета", 29, stDisabled, &M::MonocolorMenuClick),
-                Item("TextImageMenu", "Псевдо&текст", 29, stDisabled | stCheckable, &M::TextImageMenuClick)})}),
+                Item("TextImageMenu", "Псевдо&текст", 29, stDisabled | stCheckable, &M::TextImageMenuClick),
+                kSeparator,
+                Item("DeskewMenu", "Выровнять наклон", 29, stDisabled, &M::DeskewMenuClick),
+                Item("RemoveBorderMenu", "Убрать чёрные поля", 29, stDisabled, &M::RemoveBorderMenuClick)})}),
       Sub("OptionsMainMenu", "&Сервис", 30, stEnabled,
           {Item("N8", "&Опции режима \"псевдотекст\"", 30, stEnabled, &M::TextOptionsClick)}),
       Sub("HelpMainMenu", "Помо&щь", 12, stEnabled,
@@ -304,7 +307,8 @@ void TMainForm::SetSecondaryForms(TAboutBox* about, TPagesDlg* pages, TWorkForm*
   PagesDlg = pages;
   WorkForm = work;
   TAnalysisOptions& o = document_->Options();
-  if (PagesDlg) PagesDlg->Bind({&o.SpY, &o.SpGY, &o.SpX, &o.SpChar, &o.SpV, &o.FontSize});
+  if (PagesDlg) PagesDlg->Bind({&o.SpY, &o.SpGY, &o.SpX, &o.SpChar, &o.SpV, &o.FontSize, &o.DeskewFirst,
+                                &o.RemoveBorderFirst});
 }
 
 void TMainForm::CreateComponents() {

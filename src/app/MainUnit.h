@@ -8,7 +8,8 @@
 // run), MainPseudo.cpp (pseudo-text mode and the overlay), MainPseudoText.cpp
 // (the pseudo-text display), MainMarking.cpp (marking and keys),
 // MainAreaEdit.cpp (area editing), MainComment.cpp (comments), MainPages.cpp
-// (the pages of a multi-page file), MainUndo.cpp (undo and redo).
+// (the pages of a multi-page file), MainUndo.cpp (undo and redo),
+// MainCleanup.cpp (deskew and scan borders).
 #pragma once
 
 #include <QMainWindow>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "Actions.h"
+#include "analysis/PageCleanup.h"
 #include "app/logic/Document.h"
 #include "pseudotext/AreaEdit.h"
 #include "pseudotext/Overlay.h"
@@ -269,6 +271,16 @@ class TMainForm : public QMainWindow {
   void HideCommentPreview();
   // The window takes the keys and the input method while a comment is typed.
   void TakeCommentKeys(bool on);
+
+  // ---- deskew and scan borders (MainCleanup.cpp)
+  void DeskewMenuClick();
+  void RemoveBorderMenuClick();
+  // Before the analysis run: the cleaning the options ask for, as an edit of
+  // the document (it then counts as changed); nothing when both are off.
+  void CleanBeforeAnalysis();
+  // Cleans the page as `what` says, as one edit of the document when the
+  // pixels change; the status bar says what was done.
+  TCleanupReport CleanDocumentPage(const TPageCleanup& what);
 
   // ---- page navigation (MainPages.cpp)
   void FirstPageClick();

@@ -1,6 +1,7 @@
 #include <map>
 #include <utility>
 
+#include "CliCleanup.h"
 #include "CliCommon.h"
 #include "imageio/DocSave.h"
 #include "imageio/Giflzw.h"
@@ -10,7 +11,7 @@ namespace {
 const char kUsage[] =
     "usage: pagorin-cli convert IN OUT [--rotate DEG] [--flip h|v] [--colors N] [--bpp 1|4|8|24]\n"
     "       [--rle|--no-rle] [--compression none|packbits|lzw|mh|g3|g3-2d|g4] [--quality Q]\n"
-    "       [--progressive] [--grey] [--page N] [--gif-coder lzw|rle]";
+    "       [--progressive] [--grey] [--page N] [--gif-coder lzw|rle] [--remove-border] [--deskew]";
 
 TIOTIFFCompression TiffCompression(const std::string& name) {
   static const std::map<std::string, TIOTIFFCompression> names = {
@@ -35,12 +36,13 @@ std::pair<int32_t, int32_t> Depth(long bpp) {
 
 }  // namespace
 
-// Load, the document commands in order (rotate, flip, colours), then the
-// document's Save rules for OUT's extension with the options on top.
+// Load, the cleaning flags (border, then deskew), the document commands in
+// order (rotate, flip, colours), then the document's Save rules for OUT's
+// extension with the options on top.
 int CmdConvert(const TArgs& args) {
   return RunCommand([&] {
     const TParsedArgs a = ParseArgs(args, {"--rotate", "--flip", "--colors", "--bpp", "--compression", "--quality", "--page", "--gif-coder"},
-                                    {"--rle", "--no-rle", "--progressive", "--grey"});
+                                    {"--rle", "--no-rle", "--progressive", "--grey", kDeskewFlag, kRemoveBorderFlag});
     if (a.positional.size() != 2) throw EUsage(kUsage);
     if (a.Has("--rle") && a.Has("--no-rle")) throw EUsage("--rle and --no-rle exclude each other");
     const std::string& in = a.positional[0];
@@ -63,6 +65,8 @@ int CmdConvert(const TArgs& args) {
 
     TCliDocument doc;
     doc.Load(in, int32_t(a.Int("--page", 0)));
+    // The scan is cleaned before the document commands turn it.
+    CleanPage(doc.Bitmap(), CleanupFlags(a));
     if (a.Has("--rotate")) doc.proc.Rotate(int32_t(a.Int("--rotate", 0)), false);
     if (!flip.empty()) doc.proc.Flip(flip == "h" ? fdHorizontal : fdVertical);
     if (a.Has("--colors")) doc.proc.ConvertTo(colours);

@@ -83,6 +83,8 @@ const TMenuRow kMenu[] = {
     {"FilterImageMenu", "&Фильтровать случайные помехи", "", 29, Vis, nullptr},
     {"MonocolorMenu", "Убрать цвета", "", 29, Vis, nullptr},
     {"TextImageMenu", "Псевдо&текст", "", 29, Vis | Chk, nullptr},
+    {"DeskewMenu", "Выровнять наклон", "", 29, Vis, nullptr},
+    {"RemoveBorderMenu", "Убрать чёрные поля", "", 29, Vis, nullptr},
     {"OptionsMainMenu", "&Сервис", "", 30, En | Vis, nullptr},
     {"N8", "&Опции режима \"псевдотекст\"", "", 30, En | Vis, nullptr},
     {"HelpMainMenu", "Помо&щь", "", 12, En | Vis, nullptr},
@@ -110,7 +112,7 @@ const std::pair<const char*, std::vector<const char*>> kMenuOrder[] = {
     {"N33",
      {"Bit1PerPixelMenu", "Bit4PerPixelMenu", "Bit8PerPixelMenu", "Bit16PerPixelMenu", "Bit24PerPixelMenu",
       "Bit32PerPixelMenu"}},
-    {"N35", {"FilterImageMenu", "MonocolorMenu", "TextImageMenu"}},
+    {"N35", {"FilterImageMenu", "MonocolorMenu", "TextImageMenu", "-", "DeskewMenu", "RemoveBorderMenu"}},
     {"OptionsMainMenu", {"N8"}},
     {"HelpMainMenu", {"Help", "-", "TechSupp", "-", "AboutMenu"}},
 };
