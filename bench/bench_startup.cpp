@@ -24,6 +24,8 @@
 
 #include <QAction>
 #include <QApplication>
+
+#include "BenchCommon.h"
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
@@ -229,7 +231,7 @@ bool ProcessLevelRow(const std::string& file) {
   std::printf("processor time to the first frame (user + system, median): pagorin %.1f ms, minimal viewer %.1f ms, "
               "ratio %.3f; QLabel viewer %.1f ms\n",
               Median(runs[0].cpu), Median(runs[1].cpu), Median(runs[0].cpu) / Median(runs[1].cpu), Median(runs[2].cpu));
-  std::printf("ROW startup_first_frame %.3f %.3f %.3f %.2f\n", mo, mp, mo / mp, 1.2);
+  bench::Row("first painted frame (vs libtiff + QScrollArea viewer)", mo, mp, 1.2);
   return true;
 }
 

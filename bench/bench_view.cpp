@@ -10,10 +10,12 @@
 // peer run in alternating rounds after a warm-up, and each figure is the
 // median of the rounds, so a busy machine moves both alike.
 //
-// For information it also shows a whole-window repaint (scroll bars
-// included), a pan step and a zoom step (each rebuilding the cache, as the
-// view does), against drawImage from a whole converted page; and, when the
-// fixture page is there, the pan and zoom steps on it.
+// It also compares a whole-window repaint (scroll bars included; the peer
+// fills the margins around the page with the view's background, as the
+// view does), and for information a pan step and a zoom step (each
+// rebuilding the cache, as the view does), against drawImage from a whole
+// converted page; and, when the fixture page is there, the pan and zoom
+// steps on it.
 //
 // As a control, the same measurement runs the peer against a second peer
 // drawing its own copy of the image: its spread is the noise of the run.
@@ -21,6 +23,7 @@
 // The last line is the worst repaint ratio of the six, ours / peer.
 #include <QApplication>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -34,6 +37,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchCommon.h"
 #include "view/BitmapImage.h"
 #include "view/Imagebox.h"
 #include "view/ViewRender.h"
@@ -62,11 +66,6 @@ void FillPage(TBitmap& bmp, TPixelFormat fmt) {
     }
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
 // Microseconds per call of `fn`, `inner` calls in a row.
 double BatchUs(int inner, const std::function<void()>& fn) {
   const auto t0 = Clock::now();
@@ -76,8 +75,14 @@ double BatchUs(int inner, const std::function<void()>& fn) {
 
 struct TPair {
   double ours, peer;
+  std::string spread;
   double Ratio() const { return ours / peer; }
 };
+
+// A compared row in milliseconds, from microseconds.
+void RowUs(const std::string& name, const TPair& p, double goal) {
+  bench::Row(name, p.ours / 1000, p.peer / 1000, goal, p.spread);
+}
 
 // Puts `w` in front of its sibling, with nothing left to paint.
 void Front(QWidget& w) {
@@ -104,7 +109,8 @@ TPair Interleaved(QWidget& oursW, const std::function<void()>& ours, QWidget& pe
       o.push_back(round(oursW, ours));
     }
   }
-  return {Median(o), Median(p)};
+  const bench::TStats a = bench::Stats(o), b = bench::Stats(p);
+  return {a.median, b.median, bench::Spread({a, b})};
 }
 
 // Median time of `step` alone, with `prepare` run untimed before each call.
@@ -115,7 +121,7 @@ double StepUs(const std::function<void()>& prepare, const std::function<void()>&
     const double us = BatchUs(1, step);
     if (r >= kWarmUp) t.push_back(us);
   }
-  return Median(t);
+  return bench::Stats(t).median;
 }
 
 // The peer: a widget that draws one image, converted beforehand, and has
@@ -129,8 +135,16 @@ class TPlainImageWidget : public QWidget {
   bool fromPage = false;
   QScrollBar hbar{Qt::Horizontal, this};
   QScrollBar vbar{Qt::Vertical, this};
+  std::vector<QRect> margins;  // around the page, filled with `background`
+  QColor background;
 
   explicit TPlainImageWidget(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+  void CopyMargins(const TImageBoxView& view) {
+    margins.clear();
+    for (const TViewRect& b : view.Layout().BackgroundBands())
+      if (b.Width() > 0 && b.Height() > 0) margins.emplace_back(b.Left, b.Top, b.Width(), b.Height());
+    background = RGBToQColor(view.GetBackground());
+  }
   void CopyBars(const TImageBoxView& view) {
     for (auto [mine, theirs] : {std::pair{&hbar, view.HorzScrollBar()}, std::pair{&vbar, view.VertScrollBar()}}) {
       mine->setRange(theirs->minimum(), theirs->maximum());
@@ -142,10 +156,16 @@ class TPlainImageWidget : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
+    for (const QRect& m : margins)
+      if (m.intersects(e->rect())) p.fillRect(m, background);
     if (fromPage) p.drawImage(target, page, source);
     else p.drawImage(at, image);
+    if (hbar.isVisible() && vbar.isVisible()) {
+      const QRect corner(vbar.x(), hbar.y(), vbar.width(), hbar.height());
+      if (corner.intersects(e->rect())) p.fillRect(corner, palette().color(QPalette::Window));
+    }
   }
 };
 
@@ -233,8 +253,10 @@ void FixturePageSteps() {
 // A result line in the shared table format: name, ours and the peer in
 // milliseconds (medians), their ratio and the goal for it.
 void PrintRow(const char* name, double oursMs, double peerMs, double goal) {
-  std::printf("ROW %s %.4f %.4f %.3f %.2f\n", name, oursMs, peerMs, oursMs / peerMs, goal);
+  bench::Row(name, oursMs, peerMs, goal);
 }
+
+double Median(std::vector<double> v) { return bench::Stats(std::move(v)).median; }
 
 double Spread(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -427,6 +449,7 @@ int main(int argc, char** argv) {
       peer.at = QPointF(l.OffsetX, l.OffsetY);
       peer.fromPage = false;
       peer.CopyBars(box);
+      peer.CopyMargins(box);
       QApplication::processEvents();
 
       const QRect page(l.OffsetX, l.OffsetY, l.DrawnWidth, l.DrawnHeight);
@@ -480,6 +503,11 @@ int main(int argc, char** argv) {
                   " %6.1f / %6.1f us | %s | zoom step %6.1f us\n",
                   fmt == TPixelFormat::pf1bit ? "1-bit" : "24-bit", z.name, repaint.ours, repaint.peer,
                   repaint.Ratio(), control.Ratio(), whole.ours, whole.peer, pan, zoomUs);
+      const std::string what = std::string(fmt == TPixelFormat::pf1bit ? "1-bit" : "24-bit") + " page at " + z.name;
+      RowUs("repaint of the " + what + " (vs drawImage)", repaint, 1.0);
+      RowUs("  control: drawImage vs drawImage, " + what, control, 0);
+      RowUs("whole-window repaint of the " + what + " (vs drawImage + margins)", whole, 1.0);
+      if (scrolls) bench::Row("pan step of the " + what + " (vs drawImage from the page)", panUs / 1000, peerPanUs / 1000, 0);
     }
   }
   FixturePageSteps();

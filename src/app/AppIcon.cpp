@@ -50,6 +50,19 @@ void Lens(QPainter& p, bool plus) {
   if (plus) p.drawLine(QPointF(9, 6), QPointF(9, 12));
 }
 
+// A page with a triangle pointing back or forward, and a bar at the end for
+// the first and the last page.
+void PageStep(QPainter& p, TGlyph g) {
+  Page(p, QRectF(3.5, 2.5, 15, 17));
+  const bool back = g == TGlyph::FirstPage || g == TGlyph::PriorPage;
+  const bool end = g == TGlyph::FirstPage || g == TGlyph::LastPage;
+  const double tip = back ? 6.5 : 15.5, base = back ? 13.5 : 8.5;
+  p.setPen(Qt::NoPen);
+  p.setBrush(kAccent);
+  p.drawPolygon(QPolygonF({QPointF(tip, 11), QPointF(base, 6.5), QPointF(base, 15.5)}));
+  if (end) p.drawRect(QRectF(back ? 5 : 15.5, 6.5, 1.5, 9));
+}
+
 void DrawGlyph(QPainter& p, TGlyph g) {
   switch (g) {
     case TGlyph::Open:
@@ -138,6 +151,21 @@ void DrawGlyph(QPainter& p, TGlyph g) {
       p.drawText(QRectF(0, 0, 22, 22), Qt::AlignCenter, QStringLiteral("A"));
       break;
     }
+    case TGlyph::FirstPage:
+    case TGlyph::PriorPage:
+    case TGlyph::NextPage:
+    case TGlyph::LastPage: PageStep(p, g); break;
+    case TGlyph::GoToPage:
+      Page(p, QRectF(4.5, 2.5, 13, 17));
+      p.setPen(QPen(kAccent, 1));
+      {
+        QFont f = p.font();
+        f.setPixelSize(9);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRectF(4.5, 2.5, 13, 17), Qt::AlignCenter, QStringLiteral("#"));
+      }
+      break;
   }
 }
 

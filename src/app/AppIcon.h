@@ -8,6 +8,7 @@ QIcon AppIcon();
 
 enum class TGlyph {
   Open, Save, Reload, FitScreen, FitWidth, FitHeight, RealSize, ZoomIn, ZoomOut,
-  RotateLeft, RotateRight, Rotate180, Flip, Leave, Enter, Font
+  RotateLeft, RotateRight, Rotate180, Flip, Leave, Enter, Font,
+  FirstPage, PriorPage, NextPage, LastPage, GoToPage
 };
 QIcon GlyphIcon(TGlyph g);

@@ -55,9 +55,15 @@ void TMainForm::ViewImagePointerLeft() {
   RefreshStatus();
 }
 
-void TMainForm::SetPagePosition(int32_t index, int32_t count) {
-  status_.PageIndex = index;
-  status_.PageCount = count;
+void TMainForm::ShowStatusReport(const QString& text, const QString& tip) {
+  status_.Report = text;
+  status_.ReportTip = tip;
+  RefreshStatus();
+}
+
+void TMainForm::ClearStatusReport() {
+  status_.Report.clear();
+  status_.ReportTip.clear();
   RefreshStatus();
 }
 
@@ -70,13 +76,19 @@ void TMainForm::RefreshStatus() {
     SetPanelText(StatusPanel2, {});
     return;
   }
-  const TBitmap& bmp = ViewImage->Bitmap();
-  // The depth as the colour-depth list shows it (the document's own when it lists none).
-  const int depth = doclogic::DepthOfIndex(BPPComboBox->currentIndex(), document_->BitsPerPixel());
-  SetPanelText(StatusPanel0,
-               doclogic::PageInfoText(bmp.Width(), bmp.Height(), depth, ViewImage->DpiX(), ViewImage->DpiY()));
+  if (!status_.Report.isEmpty()) {
+    if (StatusPanel0->text() != status_.Report) StatusPanel0->setText(status_.Report);
+    StatusPanel0->setToolTip(status_.ReportTip);
+  } else {
+    const TBitmap& bmp = ViewImage->Bitmap();
+    // The depth as the colour-depth list shows it (the document's own when it lists none).
+    const int depth = doclogic::DepthOfIndex(BPPComboBox->currentIndex(), document_->BitsPerPixel());
+    SetPanelText(StatusPanel0,
+                 doclogic::PageInfoText(bmp.Width(), bmp.Height(), depth, ViewImage->DpiX(), ViewImage->DpiY()));
+    StatusPanel0->setToolTip(QString());
+  }
   int32_t bx = 0, by = 0;
   const bool over = status_.PointerIn && !ViewImage->isHidden() &&
                     ViewImage->PixelAt(status_.PointerX, status_.PointerY, bx, by);
-  SetPanelText(StatusPanel2, doclogic::PointerPanelText(status_.PageIndex, status_.PageCount, over, bx, by));
+  SetPanelText(StatusPanel2, doclogic::PointerPanelText(document_->PageIndex(), document_->PageTotal(), over, bx, by));
 }

@@ -130,7 +130,7 @@ void TMainForm::RightPanelResize() {
 // ---------------------------------------------------------------- wheel and keys
 
 bool TMainForm::PageViewTakesInput() const {
-  return pseudoText_.Display.Shown == TShownDisplay::sdPage && !pseudoText_.Comment.CommentModeActive;
+  return pseudoText_.Display.Shown == TShownDisplay::sdPage && !pseudoText_.Comment.Editor.ModeActive();
 }
 
 // Ctrl+wheel: through the zoom steps, the bitmap point under the pointer

@@ -619,6 +619,13 @@ void TImageBoxView::wheelEvent(QWheelEvent* e) {
   if (dx != 0 || dy != 0) SetViewXY(layout_.ViewX + dx, layout_.ViewY + dy);
 }
 
+// While something else owns the view (comment typing takes the keys at the
+// window), a click leaves the keys where they were: with the window.
+void TImageBoxView::focusInEvent(QFocusEvent* e) {
+  TImageViewBase::focusInEvent(e);
+  if (!InputAllowed() && window() != this) window()->setFocus(Qt::OtherFocusReason);
+}
+
 void TImageBoxView::leaveEvent(QEvent* e) {
   TImageViewBase::leaveEvent(e);
   emit MouseLeave();

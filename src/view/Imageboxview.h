@@ -175,6 +175,7 @@ class TImageBoxView : public TImageViewBase {
   void wheelEvent(QWheelEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void leaveEvent(QEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
 
  private:
   double Dpr() const;

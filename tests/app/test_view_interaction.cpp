@@ -13,7 +13,10 @@
 #include <QTest>
 #include <cmath>
 
+#include <tiffio.h>
+
 #include "DocumentTestSupport.h"
+#include "EditWindowSupport.h"
 #include "app/WindowSettings.h"
 
 using namespace doctest;
@@ -211,19 +214,33 @@ TEST(PageWheel, NothingActsWhileAnotherDisplayOrCommentModeOwnsTheView) {
     p.Wheel({0, -120}, Qt::NoModifier, {100, 100});
     p.Wheel({0, -120}, Qt::ShiftModifier, {100, 100});
     p.Wheel({0, 120}, Qt::ControlModifier, {100, 100});
-    for (Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Right}) p.KeyToFocus(key);
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Right}) {
+      p.KeyToFocus(key);
+      p.w.Key(p.view, key, QString());
+    }
   };
-  p.w.f.PseudoText().Comment.CommentModeActive = true;
-  tryAll();
-  p.w.f.PseudoText().Comment.CommentModeActive = false;
-  p.w.f.PseudoText().Display.Shown = TShownDisplay::sdPseudoText;
-  tryAll();
-  p.w.f.PseudoText().Display.Shown = TShownDisplay::sdKeys;
+  // Comment mode: the keys are the comment's, and a click on the page leaves them so.
+  edittest::RightClickWidget(p.w.f, {200, 150});
+  p.w.Click("InsertCommentPopUpMenu");
+  ASSERT_TRUE(p.w.f.PseudoText().Comment.Editor.ModeActive());
+  p.ClickPage({210, 160});
+  EXPECT_NE(QApplication::focusWidget(), p.view);
   tryAll();
   EXPECT_EQ(p.view->ViewX(), 800);
   EXPECT_EQ(p.view->ViewY(), 800);
   EXPECT_EQ(p.view->Zoom(), 200);
+  p.w.Click("CommentAbortSpeedButton");
+  ASSERT_FALSE(p.w.f.PseudoText().Comment.Editor.ModeActive());
+  // Another display in the scroll box.
+  for (TShownDisplay d : {TShownDisplay::sdPseudoText, TShownDisplay::sdKeys}) {
+    p.w.f.PseudoText().Display.Shown = d;
+    tryAll();
+  }
+  EXPECT_EQ(p.view->ViewX(), 800);
+  EXPECT_EQ(p.view->ViewY(), 800);
+  EXPECT_EQ(p.view->Zoom(), 200);
   p.w.f.PseudoText().Display.Shown = TShownDisplay::sdPage;
+  p.ClickPage({10, 10});
   p.KeyToFocus(Qt::Key_Down);
   EXPECT_GT(p.view->ViewY(), 800);
 }
@@ -257,17 +274,13 @@ TEST(StatusPanels, ThePageItsPositionAndThePixelUnderThePointer) {
   view->SetViewXY(150, 200);
   QApplication::processEvents();
   EXPECT_EQ(panel("StatusPanel2"), "x 160, y 220");
-  w.f.SetPagePosition(1, 3);
-  EXPECT_EQ(panel("StatusPanel2"), "Стр. 2 из 3  x 160, y 220");
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(view, &leave);
-  EXPECT_EQ(panel("StatusPanel2"), "Стр. 2 из 3");
+  EXPECT_EQ(panel("StatusPanel2"), "");
   // The widest text fits the panel.
   QLabel* second = Part<QLabel>(w.f, "StatusPanel2");
   EXPECT_LE(second->fontMetrics().horizontalAdvance(QStringLiteral("Стр. 999 из 999  x 99999, y 99999")),
             second->contentsRect().width());
-  w.f.SetPagePosition(0, 1);
-  EXPECT_EQ(panel("StatusPanel2"), "");
 
   // The depth and the size follow the commands that change them.
   Part<QComboBox>(w.f, "BPPComboBox")->setCurrentIndex(2);
@@ -277,6 +290,69 @@ TEST(StatusPanels, ThePageItsPositionAndThePixelUnderThePointer) {
   w.Click("RotateLeftSpeedButton");
   QApplication::processEvents();
   EXPECT_EQ(panel("StatusPanel0"), "900 × 1200 точек, 8 битов на точку, 300 dpi");
+}
+
+namespace {
+// A G4 fax of `pages` pages, page p 40 + 8p pixels wide and 24 high.
+void WriteFax(const fs::path& path, int pages) {
+  TIFF* t = TIFFOpen(path.string().c_str(), "w");
+  ASSERT_NE(t, nullptr);
+  for (int p = 0; p < pages; ++p) {
+    const int w = 40 + 8 * p;
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, 24);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 24);
+    TIFFSetField(t, TIFFTAG_XRESOLUTION, 204.0f);
+    TIFFSetField(t, TIFFTAG_YRESOLUTION, 196.0f);
+    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+    TIFFSetField(t, TIFFTAG_PAGENUMBER, p, pages);
+    for (int y = 0; y < 24; ++y) {
+      std::vector<uint8_t> row(size_t(w + 7) / 8, 0);
+      for (int x = 0; x < w; ++x)
+        if ((x + 2 * y) % 5 == 0) row[size_t(x >> 3)] |= uint8_t(0x80 >> (x & 7));
+      TIFFWriteScanline(t, row.data(), uint32_t(y), 0);
+    }
+    TIFFWriteDirectory(t);
+  }
+  TIFFClose(t);
+}
+}  // namespace
+
+TEST(StatusPanels, ThePagePositionOfAMultiPageDocument) {
+  fs::path dir = testsupport::TempDir("statuspages");
+  WriteFax(dir / "fax.tif", 3);
+  WriteFax(dir / "one.tif", 1);
+  TDocWindow w;
+  w.ShowWithViewWidth(820);
+  const auto panel = [&](const char* name) { return Part<QLabel>(w.f, name)->text().toStdString(); };
+  w.Open(dir / "fax.tif");
+  QApplication::processEvents();
+  EXPECT_EQ(panel("StatusPanel0"), "40 × 24 точек, 1 бит на точку, 204 × 196 dpi");
+  EXPECT_EQ(panel("StatusPanel2"), "Стр. 1 из 3");
+  w.Click("NextPageMenu");
+  QApplication::processEvents();
+  EXPECT_EQ(panel("StatusPanel2"), "Стр. 2 из 3");
+  EXPECT_EQ(panel("StatusPanel0"), "48 × 24 точек, 1 бит на точку, 204 × 196 dpi");
+  // Over the page the pixel under the pointer follows the position.
+  TImageBox* view = Part<TImageBox>(w.f, "ViewImage");
+  const QPoint at(view->Layout().OffsetX + 1, view->Layout().OffsetY + 1);
+  QMouseEvent move(QEvent::MouseMove, QPointF(at), view->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(view, &move);
+  EXPECT_EQ(panel("StatusPanel2").substr(0, std::string("Стр. 2 из 3  x 0, y 0").size()), "Стр. 2 из 3  x 0, y 0");
+  w.Click("LastPageMenu");
+  QApplication::processEvents();
+  EXPECT_EQ(panel("StatusPanel2").substr(0, std::string("Стр. 3 из 3").size()), "Стр. 3 из 3");
+  w.Open(dir / "one.tif");
+  QApplication::processEvents();
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(view, &leave);
+  EXPECT_EQ(panel("StatusPanel2"), "");
 }
 
 namespace {
