@@ -3,7 +3,9 @@
 # pages (copies, round robin), analysed
 #   - by one process with --jobs J (ours),
 #   - by `xargs -P J` of single-file runs (the peer of the first row),
-#   - by one process with --jobs 1 (the ideal of the second row is 1/J of it).
+#   - by one process with --jobs 1 (the ideal of the second row is 1/J of it),
+#   - by J processes of --jobs 1 on 1/J of the pages each (for information:
+#     what the machine itself gives to J independent workers).
 # The three runs alternate in rounds (the order turns every round); each
 # figure is the median of its rounds, its spread the interquartile range
 # over the median. Prints the rows as bench/BenchCommon.h does:
@@ -39,6 +41,8 @@ now_ns() { date +%s%N; }
 run_ours() { "$cli" analyse "${pages[@]}" --jobs "$jobs" >"$work/ours.out"; }
 run_one() { "$cli" analyse "${pages[@]}" --jobs 1 >/dev/null; }
 run_peer() { xargs -d '\n' -P "$jobs" -n 1 "$cli" analyse <"$work/list" >/dev/null; }
+# The machine's own parallelism: J processes of --jobs 1, each on 1/J of the pages.
+run_split() { xargs -d '\n' -P "$jobs" -n "$(((count + jobs - 1) / jobs))" "$cli" analyse --jobs 1 <"$work/list" >/dev/null; }
 
 # Milliseconds of one call of $1.
 timed() {
@@ -56,12 +60,12 @@ if grep -q '"error"' "$work/ours.out"; then echo "bench_batch: a page failed" >&
 run_peer
 run_one
 
-ours=() peer=() one=()
+ours=() peer=() one=() split=()
 for ((r = 0; r < rounds; ++r)); do
   if ((r % 2 == 0)); then
-    ours+=("$(timed run_ours)"); peer+=("$(timed run_peer)"); one+=("$(timed run_one)")
+    ours+=("$(timed run_ours)"); peer+=("$(timed run_peer)"); one+=("$(timed run_one)"); split+=("$(timed run_split)")
   else
-    one+=("$(timed run_one)"); peer+=("$(timed run_peer)"); ours+=("$(timed run_ours)")
+    split+=("$(timed run_split)"); one+=("$(timed run_one)"); peer+=("$(timed run_peer)"); ours+=("$(timed run_ours)")
   fi
 done
 
@@ -76,6 +80,7 @@ stats() {
 read -r ours_ms ours_sp < <(stats "${ours[@]}")
 read -r peer_ms peer_sp < <(stats "${peer[@]}")
 read -r one_ms one_sp < <(stats "${one[@]}")
+read -r split_ms split_sp < <(stats "${split[@]}")
 div() { awk -v a="$1" -v b="$2" -v f="$3" 'BEGIN { printf f "\n", a / b }'; }
 ideal_ms=$(div "$one_ms" "$jobs" %.3f)
 
@@ -91,5 +96,7 @@ row "analyse $count pages, one process --jobs $jobs vs xargs -P $jobs of single 
 # At least 85 % of the ideal speed-up: time with J jobs <= (1 job / J) / 0.85.
 row "analyse $count pages, --jobs $jobs vs ideal (--jobs 1 / $jobs)" \
   "$ours_ms" "$ideal_ms" 1.176 "$ours_sp%/$one_sp%"
+row "analyse $count pages, --jobs $jobs vs $jobs processes of --jobs 1 on 1/$jobs of the pages each" \
+  "$ours_ms" "$split_ms" - "$ours_sp%/$split_sp%"
 speedup=$(div "$one_ms" "$ours_ms" %.2f)
 echo "speed-up with $jobs jobs: $speedup x (ideal $jobs x)"
