@@ -24,11 +24,13 @@
 #include <string>
 
 #include "AppIcon.h"
+#include "ChoiceList.h"
 #include "CoolBar.h"
 #include "Dialogs.h"
 #include "PagorinApplication.h"
 #include "PlatformServices.h"
 #include "SpeedButton.h"
+#include "WindowSettings.h"
 #include "about.h"
 #include "options.h"
 #include "view/Imagebox.h"
@@ -291,6 +293,8 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent) : QMainWindo
 
   // Centred on the screen.
   if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+  // Where the window was when last closed, if it was closed before.
+  RememberWindowGeometry(*this);
   // The layout is settled now so that a file named on the command line is
   // fitted to the real view size.
   if (QLayout* l = layout()) l->activate();
@@ -441,6 +445,7 @@ void TMainForm::CreateBands() {
   BPPComboBox->setEnabled(false);
   WorkToolBar->addWidget(BPPComboBox);
   connect(BPPComboBox, &QComboBox::activated, this, [this] { RunGuarded([this] { BPPComboBoxChange(); }); });
+  MakeChoiceExplicit(BPPComboBox);
 
   for (int b = 0; b < MainToolsCoolBar->BandCount(); ++b) MainToolsCoolBar->SetBandVisible(b, kBandShownAtStart[b]);
 }
@@ -609,6 +614,7 @@ void TMainForm::ConnectView() {
   connect(TextViewImage, &TPictureImage::DblClick, this, [this] { RunGuarded([this] { TextViewImageDblClick(); }); });
   connect(ViewScrollBox, &TScrollBox::Resized, this, [this] { RunGuarded([this] { RightPanelResize(); }); });
   ConnectEditing();
+  ConnectViewInteraction();
 }
 
 // ---------------------------------------------------------------- bands

@@ -9,7 +9,8 @@
 // (the pseudo-text display), MainMarking.cpp (marking and keys),
 // MainAreaEdit.cpp (area editing), MainComment.cpp (comments), MainPages.cpp
 // (the pages of a multi-page file), MainUndo.cpp (undo and redo),
-// MainCleanup.cpp (deskew and scan borders).
+// MainCleanup.cpp (deskew and scan borders), MainStatus.cpp (the status
+// bar's texts).
 #pragma once
 
 #include <QMainWindow>
@@ -107,6 +108,12 @@ class TMainForm : public QMainWindow {
 
   // The input method is enabled while a comment is typed; its caret is the preview's.
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+  // ---- status bar (MainStatus.cpp)
+  // The text panels shown again for the page and its place in the document
+  // as they are now (they also follow every change of the page on their
+  // own, once events are processed).
+  void RefreshStatus();
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -371,6 +378,28 @@ class TMainForm : public QMainWindow {
   QPoint popupPoint_;
   TCommentPreviewCanvas* commentCanvas_ = nullptr;  // owned by a child object of the window
   QStringList arguments_;
+
+  // ---- wheel, keys and the status texts (MainView.cpp, MainStatus.cpp)
+  void ConnectViewInteraction();
+  // The page view owns the wheel and the keys: no other display and no
+  // comment mode holds it.
+  bool PageViewTakesInput() const;
+  void ViewImageWheelZoom(int notches, int x, int y);
+  void CreateStatusTexts();
+  void ViewImagePointer(int x, int y);
+  void ViewImagePointerLeft();
+  void ScheduleStatusRefresh();
+  // A command's report in the first panel (its tip the details), shown in
+  // place of the page's description until another page is loaded.
+  void ShowStatusReport(const QString& text, const QString& tip);
+  void ClearStatusReport();
+  struct TStatusState {
+    QString Report, ReportTip;
+    bool PointerIn = false;  // over the view, at (PointerX, PointerY) widget pixels
+    int PointerX = 0;
+    int PointerY = 0;
+    bool RefreshPending = false;
+  } status_;
 };
 
 // The overlay off the page for a scope: removed now, drawn again for the
