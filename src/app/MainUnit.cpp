@@ -304,15 +304,26 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent) : QMainWindo
   RunGuarded([this] { FormCreate(); });
 }
 
-TMainForm::~TMainForm() = default;
+// The other windows go first, while the document they show is still there.
+TMainForm::~TMainForm() {
+  delete WorkForm.Release();
+  delete PagesDlg.Release();
+  delete AboutBox.Release();
+}
 
-void TMainForm::SetSecondaryForms(TAboutBox* about, TPagesDlg* pages, TWorkForm* work) {
+void TMainForm::SetSecondaryForms(TLazyForm<TAboutBox>& about, TLazyForm<TPagesDlg>& pages,
+                                  TLazyForm<TWorkForm>& work) {
+  about.SetMaker([this] { return new TAboutBox(this); });
+  pages.SetMaker([this] {
+    auto* d = new TPagesDlg(this);
+    TAnalysisOptions& o = document_->Options();
+    d->Bind({&o.SpY, &o.SpGY, &o.SpX, &o.SpChar, &o.SpV, &o.FontSize, &o.DeskewFirst, &o.RemoveBorderFirst});
+    return d;
+  });
+  work.SetMaker([this] { return new TWorkForm(this); });
   AboutBox = about;
   PagesDlg = pages;
   WorkForm = work;
-  TAnalysisOptions& o = document_->Options();
-  if (PagesDlg) PagesDlg->Bind({&o.SpY, &o.SpGY, &o.SpX, &o.SpChar, &o.SpV, &o.FontSize, &o.DeskewFirst,
-                                &o.RemoveBorderFirst});
 }
 
 void TMainForm::CreateComponents() {
@@ -632,13 +643,11 @@ void TMainForm::FormCreate() {
 void TMainForm::ExitMenuClick() { close(); }
 
 void TMainForm::AboutMenuClick() {
-  if (!AboutBox) return;
   AboutBox->show();
   AboutBox->raise();
 }
 
 void TMainForm::TextOptionsClick() {
-  if (!PagesDlg) return;
   PagesDlg->show();
   PagesDlg->raise();
   PagesDlg->activateWindow();

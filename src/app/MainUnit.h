@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "Actions.h"
+#include "LazyForm.h"
 #include "analysis/PageCleanup.h"
 #include "app/logic/Document.h"
 #include "pseudotext/AreaEdit.h"
@@ -78,8 +79,9 @@ class TMainForm : public QMainWindow {
   explicit TMainForm(const QStringList& arguments, QWidget* parent = nullptr);
   ~TMainForm() override;
 
-  // The windows created after the main window.
-  void SetSecondaryForms(TAboutBox* about, TPagesDlg* pages, TWorkForm* work);
+  // The other windows: the handles are given their makers and shared; each
+  // window is made, as a child of this one, when it is first used.
+  void SetSecondaryForms(TLazyForm<TAboutBox>& about, TLazyForm<TPagesDlg>& pages, TLazyForm<TWorkForm>& work);
 
   // ---- actions
   QAction* Action(TActionId id) const { return actions_[static_cast<size_t>(id)]; }
@@ -336,10 +338,10 @@ class TMainForm : public QMainWindow {
   TViewState view_;
   QString helpFile_;
 
-  // ---- the windows created after this one
-  TAboutBox* AboutBox = nullptr;
-  TPagesDlg* PagesDlg = nullptr;
-  TWorkForm* WorkForm = nullptr;
+  // ---- the other windows, made on their first use
+  TLazyForm<TAboutBox> AboutBox;
+  TLazyForm<TPagesDlg> PagesDlg;
+  TLazyForm<TWorkForm> WorkForm;
 
   // ---- components
   TCoolBar* MainToolsCoolBar = nullptr;
