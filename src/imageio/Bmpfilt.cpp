@@ -244,6 +244,11 @@ void BMPReadStream(TStream& stream, TBitmap& bitmap, int64_t size, TIOParamsVals
   int64_t dataLength = size > 0 ? start + size - stream.Position() : int64_t(info.dataSize);
   dataLength = std::clamp<int64_t>(dataLength, 0, std::max<int64_t>(0, stream.Remaining()));
 
+  const int64_t fileBytes = size > 0 ? size : stream.Size() - start;
+  CheckImageBudget(params.Width, params.Height,
+                   BitmapBytesFor(params.Width, params.Height, info.bits == 1 ? 1 : 24) +
+                       TBitmap::RowBytesFor(params.Width, std::clamp(info.bits, 1, 32)),
+                   uint64_t(std::max<int64_t>(fileBytes, 0)));
   bitmap.SetSize(1, 1, info.bits == 1 ? TPixelFormat::pf1bit : TPixelFormat::pf24bit);
   bitmap.SetSize(params.Width, params.Height, info.bits == 1 ? TPixelFormat::pf1bit : TPixelFormat::pf24bit);
   progress.per = 100.0 / params.Height;

@@ -201,6 +201,7 @@ struct TDecompressor {
   TBitmap* bitmap = nullptr;
   TIOParamsVals* params = nullptr;
   const TProgressRec* progress = nullptr;
+  uint64_t fileBytes = 0;  // what the stream holds from the image on
   ~TDecompressor() {
     if (created) jpeg_destroy_decompress(&cinfo);
   }
@@ -271,6 +272,14 @@ void Decode(TDecompressor& d, TStream& stream) {
   jpeg_calc_output_dimensions(&cinfo);
   params.Width = int32_t(cinfo.output_width);
   params.Height = int32_t(cinfo.output_height);
+  // Files of several scans keep every coefficient of the image in the library's memory.
+  uint64_t coefficients = 0;
+  if (jpeg_has_multiple_scans(&cinfo))
+    for (int ci = 0; ci < cinfo.num_components; ++ci)
+      coefficients += uint64_t(cinfo.comp_info[ci].width_in_blocks) * cinfo.comp_info[ci].height_in_blocks *
+                      DCTSIZE2 * sizeof(JCOEF);
+  CheckImageBudget(params.Width, params.Height, BitmapBytesFor(params.Width, params.Height, 24) + coefficients,
+                   d.fileBytes);
   bitmap.SetSize(1, 1, TPixelFormat::pf24bit);
   bitmap.SetSize(params.Width, params.Height, TPixelFormat::pf24bit);
 
@@ -350,6 +359,7 @@ void ReadJPegStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TPr
   d->bitmap = &bitmap;
   d->params = &params;
   d->progress = &progress;
+  d->fileBytes = uint64_t(std::max<int64_t>(stream.Size() - stream.Position(), 0));
   d->src.stream = &stream;
   d->cinfo.err = InitErrorMgr(d->err);
   if (setjmp(d->err.jump)) {
