@@ -289,7 +289,9 @@ std::filesystem::path SweepDir() {
 TEST(MalformedSweep, CutAndChangedFilesEndInAnImageOrTheFormatsMessage) {
   const auto dir = SweepDir();
   const std::vector<TSample> samples = Samples(dir);
-  constexpr int kMutations = 2000;
+  // PAGORIN_SWEEP_MUTATIONS and PAGORIN_SWEEP_SEED ask a local run for more or other changed files.
+  const char* more = std::getenv("PAGORIN_SWEEP_MUTATIONS");
+  const int kMutations = more ? std::max(1, std::atoi(more)) : 2000;
   TWatchdog watchdog;
   for (size_t si = 0; si < samples.size(); ++si) {
     const TSample& s = samples[si];
@@ -299,7 +301,8 @@ TEST(MalformedSweep, CutAndChangedFilesEndInAnImageOrTheFormatsMessage) {
     Save(file, s.bytes);
     const TOutcome whole = Load(file, s.message);
     ASSERT_TRUE(whole.loaded && !whole.empty) << s.name << ": " << whole.other;
-    std::mt19937 rng(uint32_t(20240601 + si));
+    const char* seed = std::getenv("PAGORIN_SWEEP_SEED");
+    std::mt19937 rng(uint32_t((seed ? std::strtoul(seed, nullptr, 10) : 20240601) + si));
     int failures = 0;
     double slowest = 0;
     std::string slowestWhat;
