@@ -6,6 +6,7 @@
 #include "CliCleanup.h"
 #include "Batch.h"
 #include "CliCommon.h"
+#include "JsonText.h"
 #include "analysis/Skew.h"
 
 namespace {
