@@ -13,26 +13,10 @@
 #include <system_error>
 #include <thread>
 
+#include "JsonText.h"
 #include "analysis/Lists.h"
 
 namespace fs = std::filesystem;
-
-std::string JsonString(const std::string& s) {
-  std::string out = "\"";
-  for (const unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += char(c);
-    } else if (c < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += char(c);
-    }
-  }
-  return out + "\"";
-}
 
 bool IsBatch(const TParsedArgs& a, size_t singleFiles) {
   return a.positional.size() > singleFiles || a.Has("--jobs");

@@ -11,9 +11,7 @@
 #include <vector>
 
 #include "CliCommon.h"
-
-// A JSON string literal of `s` (quotes, backslashes and control characters escaped).
-std::string JsonString(const std::string& s);
+#include "JsonText.h"
 
 // True when the arguments ask for the batch form: more than `singleFiles`
 // positional arguments, or --jobs.
