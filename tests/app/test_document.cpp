@@ -371,14 +371,14 @@ TEST(DocumentOpen, ATiffPageLooksForItsKeysFile) {
   EXPECT_TRUE(w.Bitmap().GetBit(0, 3));
 }
 
-// A file named on the command line is read by Reload: the caption stays.
+// A file named on the command line is read by Reload; the caption names it as Open would.
 TEST(DocumentOpen, TheCommandLineFileIsReloadedAtStartUp) {
   const fs::path dir = testsupport::TempDir("doc");
   WriteBmp(dir / "page.bmp", Page(48, 32, TPixelFormat::pf1bit), 1);
   TTestForms t({QString::fromStdString((dir / "page.bmp").string())});
   TMainForm& f = t.Main();
   EXPECT_TRUE(t.platform.Messages.empty());
-  EXPECT_EQ(f.windowTitle(), "Pagorin");
+  EXPECT_EQ(f.windowTitle(), "Pagorin:  page.bmp");
   EXPECT_EQ(Pixels(*Part<TImageBox>(f, "ViewImage")->GetFBitmap()), Pixels(Page(48, 32, TPixelFormat::pf1bit)));
   EXPECT_EQ(f.Document().BitsPerPixel(), 1);
   EXPECT_TRUE(f.Action("FitToWidthSpeedButton")->isEnabled());

@@ -41,6 +41,9 @@ class TDocument {
   const TBitmap& Page() const { return *io_->Bitmap(); }
   TImageHost& Host() { return *io_->AttachedImageBox(); }
   // The depth the document has: set by a load and by TakeDepthFromParams.
+  // Every save starts from it, never from what an earlier save left in the
+  // parameters (a GIF save sets them to 8 x 1; the next BMP save still
+  // writes the document's 24 bits).
   int32_t BitsPerPixel() const { return bitsPerPixel_; }
   // After a colour-depth change: the depth becomes what the parameters say.
   void TakeDepthFromParams();
@@ -117,6 +120,10 @@ class TDocument {
 
  private:
   void ReplacePage(TDocFormat format, int32_t page);
+  // The save table for `format` on the document's own depth, `write`, and
+  // the parameters' depth put back to the document's afterwards.
+  void WriteWithSaveParams(TDocFormat format, const std::function<void(TIOParamsVals&)>& adjust,
+                           const std::function<void()>& write);
 
   std::unique_ptr<TPlainImageHost> ownHost_;
   std::unique_ptr<TImageBoxIO> ownIo_;
@@ -127,6 +134,9 @@ class TDocument {
   int32_t sourceTiffPage_ = 0;
   int32_t sourceGifImage_ = 0;
   int32_t bitsPerPixel_ = 0;
+  // The parameters' depth that goes with bitsPerPixel_ (a 16-bit BMP is 5 x 3).
+  int32_t bitsPerSample_ = 8;
+  int32_t samplesPerPixel_ = 3;
   bool modified_ = false;
   bool textMode_ = false;
 };
