@@ -87,6 +87,7 @@ void TDocument::Load(const std::string& name) {
   sourceGifImage_ = reader.Params().GIF_ImageIndex;
   TakeDepthFromParams();
   modified_ = false;
+  hasPage_ = true;
 }
 
 void TDocument::Open(const std::string& name) {

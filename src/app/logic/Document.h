@@ -60,6 +60,10 @@ class TDocument {
   int32_t SourceGifImage() const { return sourceGifImage_; }
   std::string KeysFileName() const;
 
+  // True once a file was loaded into the page (until then the view shows
+  // only its blank start bitmap, which nothing fits or zooms).
+  bool HasPage() const { return hasPage_; }
+
   // ---- modified state
   bool HasUnsavedChanges() const { return modified_; }
   void MarkModified() { modified_ = true; }
@@ -138,5 +142,6 @@ class TDocument {
   int32_t bitsPerSample_ = 8;
   int32_t samplesPerPixel_ = 3;
   bool modified_ = false;
+  bool hasPage_ = false;
   bool textMode_ = false;
 };
