@@ -179,6 +179,9 @@ void TMainForm::TextImageMenuClick() {
   const TAnalysis::TBusyScope busy(analysis);
   const TRunInputGuard guard(this);
   const THourglass hour(*this);
+  // With the preparation options on, the run and the document hold the
+  // cleaned page, so the lists describe what is shown.
+  CleanBeforeAnalysis();
   const TClockReading runStart = ClockReading();
   TWorkFormProgress progress(*WorkForm);
   {

@@ -56,7 +56,7 @@ void TMainForm::LoadIntoView(const QString& name, bool open) {
   try {
     WithCleanup(
         [&] {
-          if (open) document_->Open(LocalName(name));
+          if (open) document_->OpenPage(LocalName(name), 0);  // a multi-page file opens on its first page
           else document_->Load(LocalName(name));
         },
         [&] {
@@ -85,6 +85,8 @@ void TMainForm::AfterLoad() {
   Action(TActionId::ShowRegionsMenu)->setChecked(false);
   Action(TActionId::ShowAreasMenu)->setChecked(false);
   pseudoText_.ResetForNewPage();
+  ShowPageCommands();
+  ShowUndoCommands();
 
   TextModeOff();
   if (document_->LoadLists()) TextModeOn();
@@ -129,7 +131,7 @@ bool TMainForm::AskToSaveChanges() {
   if (!document_->HasUnsavedChanges()) return true;
   const QString name = QFileInfo(FromLocal(document_->FileName())).fileName();
   const auto answer = Platform().MessageBox(
-      this, QMessageBox::Warning, QStringLiteral("Pagorin"),
+      this, QMessageBox::Warning, QStringLiteral("Warning"),
       QStringLiteral("Документ \"%1\" изменён. Сохранить изменения?").arg(name),
       QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
   if (answer == QMessageBox::Discard) return true;

@@ -12,6 +12,8 @@ int CmdDump(const TArgs& args);
 int CmdConvert(const TArgs& args);
 int CmdAnalyse(const TArgs& args);
 int CmdSample(const TArgs& args);
+int CmdEdit(const TArgs& args);
+int CmdComment(const TArgs& args);
 
 // Prints "pagorin-cli: <message>" to stderr and returns `code`.
 int CliFail(const std::string& message, int code);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CommentEditor.h"
 #include "Marking.h"
 
 // The outline menu items as the user ticked them; they count only while the
@@ -29,12 +30,11 @@ struct TMarkingState : TMarkDrag {
   int32_t MouseY = 0;
 };
 
-// The comment typed onto the page.
+// The comment typed onto the page: the editor holds the mode, the lines,
+// the caret and the font; the window gives it the preview canvas.
 struct TCommentState {
-  static constexpr int kLineCount = 50;
-  bool CommentModeActive = false;
-  bool CommentTyping = false;
-  std::vector<std::string> CommentLines = std::vector<std::string>(kLineCount);  // UTF-8
+  static constexpr int kLineCount = TCommentEditor::kMaxLines;
+  TCommentEditor Editor;
 };
 
 // Where the main view was scrolled to when another display took its place.

@@ -147,6 +147,7 @@ TEST(Cli, ExitCodesAndMessages) {
       {"convert " + Q(junk) + " " + Q(dir / "out.bmp") + " --bpp 5", 2, "--bpp must be"},
       {"convert " + Q(junk) + " " + Q(dir / "out.bmp") + " --flip x", 2, "--flip must be"},
       {"convert " + Q(junk) + " " + Q(dir / "out.tif") + " --compression zip", 2, "unknown --compression"},
+      {"convert " + Q(junk) + " " + Q(dir / "out.gif") + " --gif-coder huffman", 2, "--gif-coder must be"},
       {"convert " + Q(junk) + " " + Q(dir / "out.bmp"), 1, "unrecognized BMP"},
   };
   for (const auto& c : cases) {
