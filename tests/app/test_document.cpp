@@ -189,9 +189,13 @@ TEST(DocumentSave, ParameterTablePerExtension) {
     const TIOParamsVals p = ReadParams(dir / c.target);
     EXPECT_EQ(p.BitsPerSample, c.bps);
     EXPECT_EQ(p.SamplesPerPixel, c.spp);
-    if (std::string(c.target).ends_with(".tif")) EXPECT_EQ(p.TIFF_Compression, ioTIFF_PACKBITS);
+    if (std::string(c.target).ends_with(".tif")) {
+      EXPECT_EQ(p.TIFF_Compression, ioTIFF_PACKBITS);
+    }
     // The upper-case name still takes the JPEG rules: a grey file, read back as RGB.
-    if (std::string(c.target).ends_with(".JPG")) EXPECT_EQ(p.JPEG_ColorSpace, ioJPEG_GRAYLEV);
+    if (std::string(c.target).ends_with(".JPG")) {
+      EXPECT_EQ(p.JPEG_ColorSpace, ioJPEG_GRAYLEV);
+    }
   }
   for (const std::string& row : waiting) std::cout << "[ waiting  ] codec not built yet: " << row << "\n";
 }

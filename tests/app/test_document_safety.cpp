@@ -98,7 +98,9 @@ TEST(DocumentSafety, SaveAfterSaveKeepsTheDocumentsDepth) {
     const TIOParamsVals p = ReadParams(dir / c.second, &back);
     EXPECT_EQ(p.BitsPerSample, c.bits) << what;
     EXPECT_EQ(p.SamplesPerPixel, c.samples) << what;
-    if (c.depth == 24) EXPECT_EQ(Pixels(back), opened) << what;  // lossless, as straight after opening
+    if (c.depth == 24) {
+      EXPECT_EQ(Pixels(back), opened) << what;  // lossless, as straight after opening
+    }
   }
 }
 

@@ -53,7 +53,7 @@ TEST(RussianDialogs, TheUnsavedChangesQuestionHasRussianButtons) {
 
 TEST(RussianDialogs, TheOpenDialogIsRussian) {
   TestApp();
-  const TLocaleScope scope(QLocale(QLocale::Russian));
+  const TLocaleScope scope{QLocale(QLocale::Russian)};
   QFileDialog dlg(nullptr, QString(), QDir::tempPath());
   dlg.setOption(QFileDialog::DontUseNativeDialog);
   dlg.setAcceptMode(QFileDialog::AcceptOpen);

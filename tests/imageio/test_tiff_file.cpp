@@ -202,7 +202,9 @@ TEST(TiffFile, RowsAShortStripDoesNotDeliverAreWhite) {
     ASSERT_EQ(bmp.Height(), 4);
     for (int y = c.goodRows; y < 4; ++y)
       for (int x = 0; x < 16; ++x) EXPECT_TRUE(bmp.GetBit(x, y)) << c.name << " " << x << "," << y;
-    if (c.goodRows) EXPECT_FALSE(bmp.GetBit(0, 0)) << c.name;
+    if (c.goodRows) {
+      EXPECT_FALSE(bmp.GetBit(0, 0)) << c.name;
+    }
   }
   // A byte count larger than the file: the strip is what there is.
   TBitmap bmp;
