@@ -87,6 +87,7 @@ void TMainForm::AfterLoad() {
   pseudoText_.ResetForNewPage();
   ShowPageCommands();
   ShowUndoCommands();
+  ClearStatusReport();
 
   TextModeOff();
   if (document_->LoadLists()) TextModeOn();

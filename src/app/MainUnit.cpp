@@ -24,11 +24,13 @@
 #include <string>
 
 #include "AppIcon.h"
+#include "ChoiceList.h"
 #include "CoolBar.h"
 #include "Dialogs.h"
 #include "PagorinApplication.h"
 #include "PlatformServices.h"
 #include "SpeedButton.h"
+#include "WindowSettings.h"
 #include "about.h"
 #include "app/logic/DocumentLogic.h"
 #include "options.h"
@@ -292,6 +294,8 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent) : QMainWindo
 
   // Centred on the screen.
   if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+  // Where the window was when last closed, if it was closed before.
+  RememberWindowGeometry(*this);
   // The layout is settled now so that a file named on the command line is
   // fitted to the real view size.
   if (QLayout* l = layout()) l->activate();
@@ -302,15 +306,26 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent) : QMainWindo
   RunGuarded([this] { FormCreate(); });
 }
 
-TMainForm::~TMainForm() = default;
+// The other windows go first, while the document they show is still there.
+TMainForm::~TMainForm() {
+  delete WorkForm.Release();
+  delete PagesDlg.Release();
+  delete AboutBox.Release();
+}
 
-void TMainForm::SetSecondaryForms(TAboutBox* about, TPagesDlg* pages, TWorkForm* work) {
+void TMainForm::SetSecondaryForms(TLazyForm<TAboutBox>& about, TLazyForm<TPagesDlg>& pages,
+                                  TLazyForm<TWorkForm>& work) {
+  about.SetMaker([this] { return new TAboutBox(this); });
+  pages.SetMaker([this] {
+    auto* d = new TPagesDlg(this);
+    TAnalysisOptions& o = document_->Options();
+    d->Bind({&o.SpY, &o.SpGY, &o.SpX, &o.SpChar, &o.SpV, &o.FontSize, &o.DeskewFirst, &o.RemoveBorderFirst});
+    return d;
+  });
+  work.SetMaker([this] { return new TWorkForm(this); });
   AboutBox = about;
   PagesDlg = pages;
   WorkForm = work;
-  TAnalysisOptions& o = document_->Options();
-  if (PagesDlg) PagesDlg->Bind({&o.SpY, &o.SpGY, &o.SpX, &o.SpChar, &o.SpV, &o.FontSize, &o.DeskewFirst,
-                                &o.RemoveBorderFirst});
 }
 
 void TMainForm::CreateComponents() {
@@ -432,6 +447,7 @@ void TMainForm::CreateBands() {
   BPPComboBox->setEnabled(false);
   WorkToolBar->addWidget(BPPComboBox);
   connect(BPPComboBox, &QComboBox::activated, this, [this] { RunGuarded([this] { BPPComboBoxChange(); }); });
+  MakeChoiceExplicit(BPPComboBox);
 
   for (int b = 0; b < MainToolsCoolBar->BandCount(); ++b) MainToolsCoolBar->SetBandVisible(b, kBandShownAtStart[b]);
 }
@@ -600,6 +616,7 @@ void TMainForm::ConnectView() {
   connect(TextViewImage, &TPictureImage::DblClick, this, [this] { RunGuarded([this] { TextViewImageDblClick(); }); });
   connect(ViewScrollBox, &TScrollBox::Resized, this, [this] { RunGuarded([this] { RightPanelResize(); }); });
   ConnectEditing();
+  ConnectViewInteraction();
 }
 
 // ---------------------------------------------------------------- bands
@@ -629,13 +646,11 @@ void TMainForm::FormCreate() {
 void TMainForm::ExitMenuClick() { close(); }
 
 void TMainForm::AboutMenuClick() {
-  if (!AboutBox) return;
   AboutBox->show();
   AboutBox->raise();
 }
 
 void TMainForm::TextOptionsClick() {
-  if (!PagesDlg) return;
   PagesDlg->show();
   PagesDlg->raise();
   PagesDlg->activateWindow();

@@ -3,11 +3,14 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QTranslator>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOption>
 
+#include "DeferredIcon.h"
 #include "MainUnit.h"
 #include "PlatformServices.h"
 #include "about.h"
@@ -44,6 +47,17 @@ class TPagorinStyle : public QProxyStyle {
     if (hint == SH_Menu_AllowActiveAndDisabled) return 1;
     return QProxyStyle::styleHint(hint, option, widget, ret);
   }
+  // Every tool bar asks for its extension button's icon when it is made; the
+  // bands never overflow at start, so the icon is read when first drawn.
+  QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
+    if (icon != SP_ToolBarHorizontalExtensionButton && icon != SP_ToolBarVerticalExtensionButton)
+      return QProxyStyle::standardIcon(icon, option, widget);
+    QStyleOption o;
+    o.direction = option ? option->direction : widget ? widget->layoutDirection() : QGuiApplication::layoutDirection();
+    return DeferredIcon([base = QPointer<QStyle>(baseStyle()), icon, o] {
+      return base ? base->standardIcon(icon, &o, nullptr) : QIcon();
+    });
+  }
 };
 }  // namespace
 
@@ -74,12 +88,7 @@ bool TPagorinApplication::notify(QObject* receiver, QEvent* event) {
   return handled;
 }
 
-TAppForms::~TAppForms() {
-  delete WorkForm;
-  delete PagesDlg;
-  delete AboutBox;
-  delete MainForm;
-}
+TAppForms::~TAppForms() { delete MainForm; }
 
 void CreateAppForms(TAppForms& forms, const QStringList& arguments) {
   // The screen resolution is what readers assume when a file gives none.
@@ -88,8 +97,6 @@ void CreateAppForms(TAppForms& forms, const QStringList& arguments) {
     gSystemDPIY = int32_t(s->logicalDotsPerInchY() + 0.5);
   }
   forms.MainForm = new TMainForm(arguments);
-  forms.AboutBox = new TAboutBox(forms.MainForm);
-  forms.PagesDlg = new TPagesDlg(forms.MainForm);
-  forms.WorkForm = new TWorkForm(forms.MainForm);
+  // The main window makes the others when they are first used.
   forms.MainForm->SetSecondaryForms(forms.AboutBox, forms.PagesDlg, forms.WorkForm);
 }

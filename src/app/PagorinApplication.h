@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "LazyForm.h"
+
 class TMainForm;
 class TAboutBox;
 class TPagesDlg;
@@ -32,12 +34,13 @@ class TPagorinApplication : public QApplication {
   bool qtRussian_ = false;
 };
 
-// The four windows, created in this order; the first is the main window.
+// The four windows; the first is the main window, the others are made on
+// their first use.
 struct TAppForms {
   TMainForm* MainForm = nullptr;
-  TAboutBox* AboutBox = nullptr;
-  TPagesDlg* PagesDlg = nullptr;
-  TWorkForm* WorkForm = nullptr;
+  TLazyForm<TAboutBox> AboutBox;
+  TLazyForm<TPagesDlg> PagesDlg;
+  TLazyForm<TWorkForm> WorkForm;
   ~TAppForms();
 };
 // `arguments`: the command line after the program name.
