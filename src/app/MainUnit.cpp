@@ -32,6 +32,7 @@
 #include "SpeedButton.h"
 #include "WindowSettings.h"
 #include "about.h"
+#include "app/logic/DocumentLogic.h"
 #include "options.h"
 #include "view/Imagebox.h"
 #include "view/PictureImage.h"
@@ -301,6 +302,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent) : QMainWindo
   if (QLayout* l = centralWidget()->layout()) l->activate();
 
   arguments_ = arguments;
+  setAcceptDrops(true);
   RunGuarded([this] { FormCreate(); });
 }
 
@@ -638,6 +640,7 @@ void TMainForm::FormCreate() {
   document_->SetSourceName(name);
   FileOpenDialog->FileName = arguments_.first();
   ReloadFileMenuClick();
+  setWindowTitle(QString::fromStdString(doclogic::DocCaption(arguments_.first().toStdString())));
 }
 
 void TMainForm::ExitMenuClick() { close(); }
@@ -674,7 +677,16 @@ void TMainForm::NotAvailableYet(const QString& what) {
 }
 
 // Closing the main window ends the program, whatever other windows are open.
+// Unsaved changes are asked about first (save, don't save, cancel); a
+// cancelled question or a save that failed keeps the program open.
 void TMainForm::closeEvent(QCloseEvent* e) {
+  // While the analysis runs nothing is saved (it lets window messages through).
+  bool close = document_->Analysis().Busy();
+  if (!close) RunGuarded([&] { close = AskToSaveChanges(); });
+  if (!close) {
+    e->ignore();
+    return;
+  }
   QMainWindow::closeEvent(e);
   if (e->isAccepted()) QCoreApplication::quit();
 }

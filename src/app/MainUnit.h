@@ -121,6 +121,9 @@ class TMainForm : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* e) override;
   // Text committed by an input method goes into the comment being typed.
   void inputMethodEvent(QInputMethodEvent* e) override;
+  // A file dropped on the window opens as Open opens it (MainDocument.cpp).
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
 
  private:
   friend class TOverlayOff;
@@ -152,7 +155,17 @@ class TMainForm : public QMainWindow {
   void ImageSaved();
   void LoadIntoView(const QString& name, bool open);
   void AfterLoad();
-  void SaveDocument();
+  // True when the page was written; false (the user told) when not.
+  bool SaveDocument();
+  // Unsaved changes are saved, dropped or kept as the user answers; true
+  // when the command that would lose them may go on (nothing unsaved, the
+  // changes dropped, or saved without fault).
+  bool AskToSaveChanges();
+  // What Open does once it has a name: ask about unsaved changes, load,
+  // caption, AfterLoad. A refused question changes nothing.
+  void OpenDocument(const QString& name);
+  // Whether the Open command could run now (a drop follows it).
+  bool OpenAllowed() const;
 
   // ---- view modes and zoom (MainView.cpp)
   void FitToScreenSpeedButtonClick();

@@ -115,7 +115,7 @@ void TMainForm::ShowZoom() {
 }
 
 void TMainForm::RightPanelResize() {
-  if (ViewImage->isHidden()) return;
+  if (ViewImage->isHidden() || !document_->HasPage()) return;
   if (ViewImage->Bitmap().Width() == 0) return;
   switch (view_.ViewMode) {
     case vmFitToScreen: ViewImage->Fit(); break;

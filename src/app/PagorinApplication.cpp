@@ -1,8 +1,11 @@
 #include "PagorinApplication.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QTranslator>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
@@ -58,8 +61,22 @@ class TPagorinStyle : public QProxyStyle {
 };
 }  // namespace
 
+bool LoadQtRussian(QCoreApplication& app) {
+  auto* translator = new QTranslator(&app);
+  if (translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+      QCoreApplication::installTranslator(translator))
+    return true;
+  delete translator;
+  return false;
+}
+
 TPagorinApplication::TPagorinApplication(int& argc, char** argv) : QApplication(argc, argv) {
   InitResources();
+  // The program speaks Russian whatever the locale, and so do Qt's own
+  // dialogs and buttons (the translations come with qt6-translations-l10n).
+  qtRussian_ = LoadQtRussian(*this);
+  if (!qtRussian_) qWarning("Pagorin: Qt's Russian translations (qtbase_ru.qm) are not installed");
   setStyle(new TPagorinStyle(style()->name()));
   setApplicationName(QStringLiteral("Pagorin"));
   setApplicationVersion(QStringLiteral(PAGORIN_VERSION));

@@ -198,7 +198,9 @@ TEST(MainFormStart, EveryMenuItem) {
     EXPECT_EQ(a->isVisible(), bool(r.state & Vis));
     EXPECT_EQ(a->isCheckable(), bool(r.state & Chk));
     EXPECT_EQ(a->isChecked(), bool(r.state & Tick));
-    if (r.hint) EXPECT_EQ(a->toolTip(), Str(r.hint));
+    if (r.hint) {
+      EXPECT_EQ(a->toolTip(), Str(r.hint));
+    }
   }
 }
 

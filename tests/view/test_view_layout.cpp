@@ -44,7 +44,7 @@ TEST(ViewLayout, FitCentresAThousandByFiveHundredPage) {
 }
 
 TEST(ViewLayout, ThinPagesStayAtLeastOnePixelWide) {
-  for (const auto [bw, bh] : {std::pair{1, 20000}, std::pair{20000, 1}}) {
+  for (const auto& [bw, bh] : {std::pair{1, 20000}, std::pair{20000, 1}}) {
     TViewLayout l = Borderless(bw, bh, 600, 400, 100);
     l.Zoom = l.FitZoom();
     l.Update();
