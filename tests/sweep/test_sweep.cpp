@@ -29,6 +29,20 @@
 // ---- the largest single allocation made while a load runs ----
 
 namespace {
+
+// What counts as a hang: a second per load, ten under the sanitizers, which
+// slow a load down many times on a busy machine.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kHangSeconds = 10.0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr double kHangSeconds = 10.0;
+#else
+constexpr double kHangSeconds = 1.0;
+#endif
+#else
+constexpr double kHangSeconds = 1.0;
+#endif
 std::atomic<size_t> gLargest{0};
 void Note(size_t n) {
   size_t seen = gLargest.load(std::memory_order_relaxed);
@@ -332,7 +346,7 @@ TEST(MalformedSweep, CutAndChangedFilesEndInAnImageOrTheFormatsMessage) {
       }
     }
     // A hang guard, not a speed goal: each of these tiny inputs takes microseconds.
-    EXPECT_LT(slowest, 1.0) << "slowest: " << slowestWhat;
+    EXPECT_LT(slowest, kHangSeconds) << "slowest: " << slowestWhat;
   }
   if (!HasFailure()) std::filesystem::remove_all(dir);
 }
@@ -457,7 +471,7 @@ TEST(SizeBombs, RefusedQuicklyWithoutAllocating) {
     Save(file, c.bytes);
     const TOutcome o = Load(file, c.message);
     EXPECT_TRUE(o.formatMessage) << (o.loaded ? "loaded" : o.other);
-    EXPECT_LT(o.seconds, 1.0);
+    EXPECT_LT(o.seconds, kHangSeconds);
     EXPECT_LT(o.largest, size_t(1) << 20) << "bytes allocated at once";
   }
 
@@ -491,7 +505,7 @@ TEST(SizeBombs, RefusedQuicklyWithoutAllocating) {
     gLargest = 0;
     const auto t0 = Clock::now();
     EXPECT_FALSE(LoadListsFromFile(doc, areas, regions));
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - t0).count(), 1.0);
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - t0).count(), kHangSeconds);
     EXPECT_LT(gLargest.load(), size_t(1) << 20);
     EXPECT_EQ(areas.Count(), 1);
     EXPECT_EQ(regions.Count(), 0);
