@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "app/MainUnit.h"
 #include "app/PagorinApplication.h"
 #include "app/PlatformServices.h"
+#include "../tests/support/ScriptedPlatform.h"
 #include "imageio/DocSave.h"
 #include "imageio/Imageboxio.h"
 #include "view/Imagebox.h"
@@ -127,8 +129,9 @@ int main(int argc, char** argv) {
     std::printf("bench_startup: the page did not load: %s\n", platform.Messages[0].Text.toLocal8Bit().constData());
     return 1;
   }
+  TImageBox& view = *f.findChild<TImageBox*>(QStringLiteral("ViewImage"));
   TPaintWatch watch;
-  f.ViewImage->installEventFilter(&watch);
+  view.installEventFilter(&watch);
   f.resize(1280, 900);
   f.show();
   while (watch.paints == 0) app.processEvents(QEventLoop::AllEvents, 50);
@@ -136,13 +139,13 @@ int main(int argc, char** argv) {
 
   // One zoom change: the 200 % item, repainted at once.
   const auto zoomStart = Clock::now();
-  f.Percent200MenuClick();
-  f.ViewImage->repaint();
+  f.Action(TActionId::Percent200Menu)->trigger();
+  view.repaint();
   const double zoom = Ms(zoomStart, watch.painted);
 
   const double ours = OurDecodeMs(file);
   const double peer = LibtiffDecodeMs(file);
-  const TBitmap& page = f.ViewImage->Bitmap();
+  const TBitmap& page = view.Bitmap();
   std::printf("page %s: %d x %d, %d bit\n", file.c_str(), page.Width(), page.Height(), page.BitsPerPixel());
   std::printf("process start to first painted frame: %8.1f ms (%.1f ms before main)\n", startup, beforeMain);
   std::printf("zoom change to 200 %% repainted:     %8.1f ms\n", zoom);

@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace testsupport {
@@ -31,6 +37,37 @@ inline std::filesystem::path TempDir(const std::string& tag) {
 inline std::string CliPath() {
   const char* p = std::getenv("PAGORIN_CLI");
   return p ? p : std::string(PAGORIN_BINARY_DIR) + "/pagorin-cli";
+}
+
+// What a run of pagorin-cli gave: its exit code (-1 when it did not exit),
+// its standard output and its error output.
+struct TCliRun {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs pagorin-cli through the shell with `args`, quoted by the caller.
+inline TCliRun RunCli(const std::string& args) {
+  static int counter = 0;
+  const auto dir = std::filesystem::temp_directory_path() / "pagorin-tests";
+  std::filesystem::create_directories(dir);
+  const auto errFile = dir / ("cli-stderr-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+  const std::string cmd = "'" + CliPath() + "' " + args + " 2>'" + errFile.string() + "'";
+  TCliRun r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  const int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  {
+    std::ifstream in(errFile, std::ios::binary);
+    r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::filesystem::remove(errFile);
+  return r;
 }
 
 }  // namespace testsupport

@@ -123,10 +123,11 @@ class TAnalysis {
   }
 
   // ---- the run ----
-  // Steps 2 to 10 of "Псевдо&текст" on the bitmap: lists emptied, progress
+  // The analysis of "Псевдо&текст" on the bitmap: lists emptied, progress
   // window shown and reset, colours coarsened, background found, regions
-  // and areas scanned, WorkDone set. The bitmap's pixels are changed by the
-  // colour phase; the caller reloads the page afterwards.
+  // and areas scanned, WorkDone set. The colour phase changes the bitmap's
+  // pixels; the window runs it on the page and puts a copy of the pixels
+  // taken before back afterwards.
   void Run(TBitmap& bmp);
 
  private:

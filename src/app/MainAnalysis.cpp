@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QFile>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProgressBar>
 
 #include "Dialogs.h"
@@ -15,8 +15,6 @@
 #include "workpane.h"
 
 namespace {
-
-std::string LocalName(const QString& name) { return QFile::encodeName(name).toStdString(); }
 
 // The progress window as the analysis sees it. The run reports at every
 // scan step; the boxes are written and window messages let through at most
@@ -127,15 +125,13 @@ class TRunInputGuard : public QObject {
 // The page's pixels as they were; put back by Restore, or when a step fails.
 class TPageSnapshot {
  public:
-  explicit TPageSnapshot(TImageBox& view) : view_(view), before_(*view.GetFBitmap()) {}
+  explicit TPageSnapshot(TImageBox& view) : view_(view), before_(view.Bitmap()) {}
   ~TPageSnapshot() { Restore(); }
   void Restore() {
     if (done_) return;
     done_ = true;
-    TBitmap& page = *view_.GetFBitmap();
-    page.Swap(before_);
-    page.Touch();
-    view_.Update();
+    auto edit = view_.EditPixels();
+    edit->Swap(before_);
   }
 
  private:
@@ -153,66 +149,68 @@ struct THourglass {
 
 }  // namespace
 
-namespace {
 // A command that changes the pixels through the engine: the overlay comes
 // off first, and the document counts as changed afterwards.
 template <class Work>
-void ChangePixels(TMainForm& f, Work work) {
-  if (f.Analysis.Busy()) return;
-  const THourglass hour(f);
-  f.Highlight();
-  TBitmap& bmp = *f.ViewImage->GetFBitmap();
-  f.Analysis.PreparePixelAccess(bmp);
-  work(f.Analysis);
-  bmp.Touch();
-  f.ViewImage->Update();
-  f.ImageModifyed();
+void TMainForm::ChangePixels(Work work) {
+  TAnalysis& analysis = document_->Analysis();
+  if (analysis.Busy()) return;
+  const THourglass hour(*this);
+  const TOverlayOff off(*this);
+  {
+    auto edit = ViewImage->EditPixels();
+    analysis.PreparePixelAccess(*edit);
+    work(analysis);
+  }
+  ImageModifyed();
 }
-}  // namespace
 
 void TMainForm::FilterSpeedButtonClick() {
-  ChangePixels(*this, [](TAnalysis& a) { a.ImageFilter(); });
+  ChangePixels([](TAnalysis& a) { a.ImageFilter(); });
 }
 
 void TMainForm::MonocolorMenuClick() {
-  ChangePixels(*this, [](TAnalysis& a) { a.RemoveColors(); });
+  ChangePixels([](TAnalysis& a) { a.RemoveColors(); });
 }
 
 void TMainForm::TextImageMenuClick() {
-  if (Analysis.Busy()) return;
-  const TAnalysis::TBusyScope busy(Analysis);
+  TAnalysis& analysis = document_->Analysis();
+  if (analysis.Busy()) return;
+  const TAnalysis::TBusyScope busy(analysis);
   const TRunInputGuard guard(this);
   const THourglass hour(*this);
-  Highlight();
   const TClockReading runStart = ClockReading();
-
-  // The colour phase may merge colours in the pixels. The page comes back
-  // as it was before the run, not as its file holds it: re-reading the
-  // file would drop a turn or a filter not saved yet (and, after Save As,
-  // show another file) under lists found on the changed page.
-  TBitmap& page = *ViewImage->GetFBitmap();
-  TPageSnapshot snapshot(*ViewImage);
-
-  // Steps 2 to 10: the engine, reporting to the progress window.
   TWorkFormProgress progress(*WorkForm);
-  struct TDetach {
-    TAnalysis& a;
-    ~TDetach() { a.SetProgress(nullptr); }
-  } detach{Analysis};
-  Analysis.SetProgress(&progress);
-  Analysis.Run(page);
-  progress.Pump();
+  {
+    const TOverlayOff off(*this);
 
-  // The lists go beside the document only when it has no unsaved changes;
-  // otherwise the next save writes them.
-  if (!Action("SaveFileSpeedButton")->isEnabled()) Analysis.SaveListsToFile(LocalName(DocFileName));
+    // The colour phase may merge colours in the pixels. The page comes back
+    // as it was before the run, not as its file holds it: re-reading the
+    // file would drop a turn or a filter not saved yet (and, after Save As,
+    // show another file) under lists found on the changed page.
+    TPageSnapshot snapshot(*ViewImage);
 
-  MainProgressBar->setValue(0);
-  snapshot.Restore();
+    // The engine, reporting to the progress window.
+    struct TDetach {
+      TAnalysis& a;
+      ~TDetach() { a.SetProgress(nullptr); }
+    } detach{analysis};
+    analysis.SetProgress(&progress);
+    analysis.Run(*ViewImage->GetFBitmap());
+    progress.Pump();
 
-  if (AreaList.Count() > 0) TextModeOn();
+    // The lists go beside the document only when it has no unsaved changes;
+    // otherwise the next save writes them.
+    if (!document_->HasUnsavedChanges()) document_->SaveLists();
+
+    MainProgressBar->setValue(0);
+    snapshot.Restore();
+
+    // The overlay of the new lists is drawn as the scope ends.
+    if (document_->Areas().Count() > 0) EnterTextMode();
+  }
 
   const double seconds = double(ElapsedHundredths(runStart, ClockReading())) * 0.01;
-  WorkForm->SetCaption(QStringLiteral("Время обработки: ") + FormatGeneral(seconds) + QStringLiteral(" сек."));
+  WorkForm->SetCaption(QString::fromStdString(WorkCaptionTime(seconds, QLocale().decimalPoint().toStdString())));
   progress.Pump();
 }

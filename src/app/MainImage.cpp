@@ -13,71 +13,67 @@
 #include "view/BitmapImage.h"
 #include "view/Imagebox.h"
 
-namespace {
-
-// Steps 2 to 7 of the colour-depth change.
-void ChangeDepth(TMainForm& f, int depth) {
-  if (!doclogic::DepthChangeNeeded(depth, f.DocBitsPerPixel)) return;
-  f.Highlight();
-  f.MainProgressBar->setValue(0);
-  f.ViewImage->ConvertTo(doclogic::ColorsForDepth(depth));
-  f.MainProgressBar->setValue(0);
-  const TIOParamsVals& p = f.ViewImage->GetIOParams();
-  f.DocBitsPerPixel = p.BitsPerSample * p.SamplesPerPixel;
-  f.ImageModifyed();
+// A depth other than the document's: the page converted with the overlay
+// off, the depth taken from the converted page, the document modified.
+void TMainForm::ChangeDepth(int depth) {
+  if (!doclogic::DepthChangeNeeded(depth, document_->BitsPerPixel())) return;
+  const TOverlayOff off(*this);
+  MainProgressBar->setValue(0);
+  ViewImage->ConvertTo(doclogic::ColorsForDepth(depth));
+  MainProgressBar->setValue(0);
+  document_->TakeDepthFromParams();
+  ImageModifyed();
 }
 
-void DepthMenuItem(TMainForm& f, int index) {
+void TMainForm::DepthMenuItem(int index) {
   {
-    const QSignalBlocker block(f.BPPComboBox);
-    f.BPPComboBox->setCurrentIndex(index);
+    const QSignalBlocker block(BPPComboBox);
+    BPPComboBox->setCurrentIndex(index);
   }
-  ChangeDepth(f, doclogic::kDepthItems[index].depth);
+  ChangeDepth(doclogic::kDepthItems[index].depth);
 }
-
-}  // namespace
 
 void TMainForm::RotateLeftSpeedButtonClick() {
-  Highlight();
+  const TOverlayOff off(*this);
   ViewImage->Rotate(90, false);
   RightPanelResize();
   ImageModifyed();
 }
 
 void TMainForm::RotateRightSpeedButtonClick() {
-  Highlight();
+  const TOverlayOff off(*this);
   ViewImage->Rotate(-90, false);
   RightPanelResize();
   ImageModifyed();
 }
 
 void TMainForm::Rotate180SpeedButtonClick() {
-  Highlight();
+  const TOverlayOff off(*this);
   ViewImage->Rotate(180, false);
   ImageModifyed();
 }
 
 void TMainForm::FlipSpeedButtonClick() {
-  Highlight();
+  const TOverlayOff off(*this);
   ViewImage->Flip(fdVertical);
   ImageModifyed();
 }
 
 void TMainForm::BPPComboBoxChange() {
-  ChangeDepth(*this, doclogic::DepthOfIndex(BPPComboBox->currentIndex(), DocBitsPerPixel));
+  ChangeDepth(doclogic::DepthOfIndex(BPPComboBox->currentIndex(), document_->BitsPerPixel()));
 }
 
-void TMainForm::Bit1PerPixelMenuClick() { DepthMenuItem(*this, 0); }
-void TMainForm::Bit4PerPixelMenuClick() { DepthMenuItem(*this, 1); }
-void TMainForm::Bit8PerPixelMenuClick() { DepthMenuItem(*this, 2); }
-void TMainForm::Bit16PerPixelMenuClick() { DepthMenuItem(*this, 3); }
-void TMainForm::Bit24PerPixelMenuClick() { DepthMenuItem(*this, 4); }
-void TMainForm::Bit32PerPixelMenuClick() { DepthMenuItem(*this, 5); }
+void TMainForm::Bit1PerPixelMenuClick() { DepthMenuItem(0); }
+void TMainForm::Bit4PerPixelMenuClick() { DepthMenuItem(1); }
+void TMainForm::Bit8PerPixelMenuClick() { DepthMenuItem(2); }
+void TMainForm::Bit16PerPixelMenuClick() { DepthMenuItem(3); }
+void TMainForm::Bit24PerPixelMenuClick() { DepthMenuItem(4); }
+void TMainForm::Bit32PerPixelMenuClick() { DepthMenuItem(5); }
 
 void TMainForm::PrintMenuClick() {
   QPrinter printer(QPrinter::HighResolution);
   // The job takes the document's file name: a print to file is offered as page.pdf.
-  printer.setDocName(QString::fromStdString(doclogic::FileNamePart(DocFileName.toStdString())));
+  printer.setDocName(QString::fromStdString(doclogic::FileNamePart(document_->FileName())));
   if (!PrintDialog->Execute(this, printer)) return;
   const TBitmap& page = ViewImage->Bitmap();
   const doclogic::TPrintPlacement at = doclogic::PrintPlacement(page.Width(), page.Height(), printer.width(), printer.height());

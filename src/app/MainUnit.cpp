@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -18,6 +19,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "AppIcon.h"
 #include "CoolBar.h"
@@ -26,8 +30,6 @@
 #include "PlatformServices.h"
 #include "SpeedButton.h"
 #include "about.h"
-#include "imageio/Giflzw.h"
-#include "imageio/Tiflzw.h"
 #include "options.h"
 #include "view/Imagebox.h"
 #include "view/PictureImage.h"
@@ -72,9 +74,39 @@ const TMenuDef kSeparator{nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr, {}}
 
 using M = TMainForm;
 
+struct TPopupDef {
+  const char* Name;
+  const char* Caption;
+  bool Visible;
+  TMainForm::THandler Handler;
+};
+
+const char* const kBandNames[] = {"FileToolBar", "ViewToolBar", "WorkToolBar", "ToolBar1",
+                                  "ToolBar2",    "ToolBar3",    "ViewKeysToolBar"};
+const bool kBandShownAtStart[] = {true, true, false, false, false, false, false};
+
+TMenuDef Item(const char* name, const char* caption, int help, unsigned start, TMainForm::THandler h,
+              const char* shortcut = nullptr, const char* hint = nullptr) {
+  return {name, caption, shortcut, help, start, h, hint, {}};
+}
+
+TMenuDef Sub(const char* name, const char* caption, int help, unsigned start, std::vector<TMenuDef> items) {
+  return {name, caption, nullptr, help, start, nullptr, nullptr, std::move(items)};
+}
+
+}  // namespace
+
+// The layout tables: a friend of the window, which lends them its handlers.
+struct TMainFormLayout {
+  static const std::vector<std::vector<TButtonDef>>& BandButtons();
+  static const std::vector<TMenuDef>& MainMenuDef();
+  static const std::vector<TPopupDef>& ViewPopup();
+  static const std::vector<TPopupDef>& TextPopup();
+};
+
 // Bands 0..6 of the cool bar, in order. Band 1 ends with the zoom box and
 // band 2 with the colour-depth list; they are added separately.
-const std::vector<std::vector<TButtonDef>>& BandButtons() {
+const std::vector<std::vector<TButtonDef>>& TMainFormLayout::BandButtons() {
   static const std::vector<std::vector<TButtonDef>> bands = {
       {{"OpenFileSpeedButton", "Открыть", "Открыть документ", stEnabled, TGlyph::Open, &M::OpenFileSpeedButtonClick},
        {"SaveFileSpeedButton", "Сохранить", "Сохранить документ", stDisabled, TGlyph::Save,
@@ -116,20 +148,7 @@ const std::vector<std::vector<TButtonDef>>& BandButtons() {
   return bands;
 }
 
-const char* const kBandNames[] = {"FileToolBar", "ViewToolBar", "WorkToolBar", "ToolBar1",
-                                  "ToolBar2",    "ToolBar3",    "ViewKeysToolBar"};
-const bool kBandShownAtStart[] = {true, true, false, false, false, false, false};
-
-TMenuDef Item(const char* name, const char* caption, int help, unsigned start, TMainForm::THandler h,
-              const char* shortcut = nullptr, const char* hint = nullptr) {
-  return {name, caption, shortcut, help, start, h, hint, {}};
-}
-
-TMenuDef Sub(const char* name, const char* caption, int help, unsigned start, std::vector<TMenuDef> items) {
-  return {name, caption, nullptr, help, start, nullptr, nullptr, std::move(items)};
-}
-
-const std::vector<TMenuDef>& MainMenuDef() {
+const std::vector<TMenuDef>& TMainFormLayout::MainMenuDef() {
   static const std::vector<TMenuDef> menu = {
       Sub("FileMainMenu", "&Файл", 24, stEnabled,
           {Item("OpenFileMenu", "&Открыть", 24, stEnabled, &M::OpenFileSpeedButtonClick, "Ctrl+O"), kSeparator,
@@ -204,14 +223,9 @@ const std::vector<TMenuDef>& MainMenuDef() {
   return menu;
 }
 
-struct TPopupDef {
-  const char* Name;
-  const char* Caption;
-  bool Visible;
-  TMainForm::THandler Handler;
-};
 
-const TPopupDef kViewPopup[] = {
+const std::vector<TPopupDef>& TMainFormLayout::ViewPopup() {
+  static const std::vector<TPopupDef> items = {
     {"SelComFontPopupMenu", "Выбрать шрифт", false, &M::SelectFontSpeedButtonClick},
     {"StoreComPopupMenu", "Сохранить комментарий", false, &M::CommentReturnSpeedButtonClick},
     {"TextViewPopupMenu", "Псевдотекст области", true, &M::ViewImageDblClick},
@@ -226,14 +240,17 @@ const TPopupDef kViewPopup[] = {
     {"TFHeightPopupMenu", "По высоте окна", true, &M::FitToHeightSpeedButtonClick},
     {"RealSizePopupMenu", "Режим 1:1", true, &M::RealSizeSpeedButtonClick},
     {"RetToViewPopupMenu", "Вернуться в режим просмотра", false, &M::CommentAbortSpeedButtonClick},
-};
+  };
+  return items;
+}
 
-const TPopupDef kTextPopup[] = {
+const std::vector<TPopupDef>& TMainFormLayout::TextPopup() {
+  static const std::vector<TPopupDef> items = {
     {"N5", "Копировать область в файл", true, &M::CopyToFileMenuClick},
     {"N6", "Вернуться в основной режим просмотра", true, &M::TextViewImageDblClick},
-};
-
-}  // namespace
+  };
+  return items;
+}
 
 int HelpContextOf(const QAction* action) { return action ? action->property(kHelpContext).toInt() : 0; }
 
@@ -247,19 +264,10 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent) : QMainWindo
   resize(640, 450);
   CreateComponents();
 
-  // 1-2: fields and caption.
-  DocFileName.clear();
-  WorkText.clear();
-  CommentLines.assign(50, QString());
   setWindowTitle(QStringLiteral("Pagorin"));
-  // 3-4: the lists start empty and the fields at their initial values (above).
-  // 5: the help file beside the executable.
-  HelpFile = QCoreApplication::applicationDirPath() + QStringLiteral("/Pagorin.hlp");
-  // 6: the LZW coders go into the component's own parameter record.
-  TIOParamsVals& io = ViewImage->GetIOParams();
-  io.GIF_LZWDecompress = GIFLZWDecompress;
-  io.GIF_LZWCompress = GIFNONLZWCompress;
-  io.TIFF_LZWDecompress = TIFFLZWDecompress;
+  helpFile_ = QCoreApplication::applicationDirPath() + QStringLiteral("/Pagorin.hlp");
+  // The document lives on the view's page and I/O part; it installs the LZW coders.
+  document_ = std::make_unique<TDocument>(ViewImage->IO());
   ViewImage->SetAutoUndo(false);
   ViewImage->SetStreamHeaders(false);
 
@@ -270,7 +278,6 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent) : QMainWindo
   if (QLayout* l = layout()) l->activate();
   if (QLayout* l = centralWidget()->layout()) l->activate();
 
-  // 7: the creation event.
   arguments_ = arguments;
   RunGuarded([this] { FormCreate(); });
 }
@@ -281,7 +288,8 @@ void TMainForm::SetSecondaryForms(TAboutBox* about, TPagesDlg* pages, TWorkForm*
   AboutBox = about;
   PagesDlg = pages;
   WorkForm = work;
-  if (PagesDlg) PagesDlg->Bind({&SpY, &SpGY, &SpX, &SpChar, &SpV, &FontSize});
+  TAnalysisOptions& o = document_->Options();
+  if (PagesDlg) PagesDlg->Bind({&o.SpY, &o.SpGY, &o.SpX, &o.SpChar, &o.SpV, &o.FontSize});
 }
 
 void TMainForm::CreateComponents() {
@@ -314,23 +322,33 @@ QAction* TMainForm::MakeAction(QObject* owner, const char* name, const QString& 
         a->setChecked(!checked);
       }
       // No command starts while the analysis lets window messages through.
-      if (Analysis.Busy()) return;
+      if (document_->Analysis().Busy()) return;
       RunGuarded([&] { (this->*handler)(); });
     });
   }
-  actions_.push_back(a);
+  Register(a);
   return a;
 }
 
+void TMainForm::Register(QAction* a) {
+  const std::string name = a->objectName().toStdString();
+  const std::optional<TActionId> id = ActionIdOf(name);
+  if (!id) throw std::logic_error("the layout tables name an action without an id: " + name);
+  actions_[static_cast<size_t>(*id)] = a;
+}
+
 QAction* TMainForm::Action(const char* name) const {
-  const QString n = QString::fromLatin1(name);
-  for (QAction* a : actions_)
-    if (a->objectName() == n) return a;
-  return nullptr;
+  const std::optional<TActionId> id = ActionIdOf(name);
+  if (!id) throw std::out_of_range(std::string("no action named ") + name);
+  return Action(*id);
+}
+
+void TMainForm::SetEnabled(std::span<const TActionId> ids, bool enabled) {
+  for (const TActionId id : ids) Action(id)->setEnabled(enabled);
 }
 
 void TMainForm::CreateBands() {
-  const auto& bands = BandButtons();
+  const auto& bands = TMainFormLayout::BandButtons();
   for (size_t b = 0; b < bands.size(); ++b) {
     auto* bar = new QToolBar(QString::fromLatin1(kBandNames[b]));
     bar->setObjectName(QString::fromLatin1(kBandNames[b]));
@@ -443,10 +461,10 @@ void TMainForm::CreateMenus() {
     a->setVisible(!(d.Start & stHidden));
     return a;
   };
-  const TRegister reg = [this](QAction* heading) { actions_.push_back(heading); };
+  const TRegister reg = [this](QAction* heading) { Register(heading); };
   // The top-level menus are submenus of the menu bar.
   auto* root = new QMenu(this);
-  AddMenuItems(this, root, MainMenuDef(), make, reg);
+  AddMenuItems(this, root, TMainFormLayout::MainMenuDef(), make, reg);
   for (QAction* a : root->actions()) {
     QMenu* m = a->menu();
     if (!m) continue;
@@ -457,18 +475,17 @@ void TMainForm::CreateMenus() {
 }
 
 void TMainForm::CreatePopups() {
-  auto build = [this](const char* name, const TPopupDef* defs, size_t n) {
+  auto build = [this](const char* name, const std::vector<TPopupDef>& defs) {
     auto* menu = new QMenu(this);
     menu->setObjectName(QString::fromLatin1(name));
     menu->installEventFilter(this);
-    for (size_t i = 0; i < n; ++i) {
-      const TPopupDef& d = defs[i];
+    for (const TPopupDef& d : defs) {
       QAction* a;
       if (!d.Handler) {
         // A divider item: a separator that keeps its component name.
         a = menu->addSeparator();
         a->setObjectName(QString::fromLatin1(d.Name));
-        actions_.push_back(a);
+        Register(a);
         continue;
       }
       a = MakeAction(menu, d.Name, QString::fromUtf8(d.Caption), d.Handler);
@@ -477,8 +494,8 @@ void TMainForm::CreatePopups() {
     }
     return menu;
   };
-  ViewImagePopupMenu = build("ViewImagePopupMenu", kViewPopup, std::size(kViewPopup));
-  TextImagePopupMenu = build("TextImagePopupMenu", kTextPopup, std::size(kTextPopup));
+  ViewImagePopupMenu = build("ViewImagePopupMenu", TMainFormLayout::ViewPopup());
+  TextImagePopupMenu = build("TextImagePopupMenu", TMainFormLayout::TextPopup());
 }
 
 void TMainForm::CreateViewArea() {
@@ -557,7 +574,7 @@ void TMainForm::ConnectView() {
   connect(ViewImage, &TImageBox::MouseUp, this, [this](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
     RunGuarded([&] { ViewImageMouseUp(b, m, x, y); });
   });
-  connect(ViewImage, &TImageBox::Progress, this, &TMainForm::ViewImageProgress);
+  connect(ViewImage, &TImageBox::Progress, this, [this](int per) { ViewImageProgress(per); });
   connect(TextViewImage, &TPictureImage::DblClick, this, [this] { RunGuarded([this] { TextViewImageDblClick(); }); });
   connect(ViewScrollBox, &TScrollBox::Resized, this, [this] { RunGuarded([this] { RightPanelResize(); }); });
 }
@@ -567,7 +584,7 @@ void TMainForm::ConnectView() {
 void TMainForm::ShowBand(int band, bool visible) { MainToolsCoolBar->SetBandVisible(band, visible); }
 bool TMainForm::BandShown(int band) const { return MainToolsCoolBar->BandVisible(band); }
 
-void TMainForm::TogglePanel(const char* menuItem, int band) {
+void TMainForm::TogglePanel(TActionId menuItem, int band) {
   QAction* a = Action(menuItem);
   a->setChecked(!a->isChecked());
   ShowBand(band, a->isChecked());
@@ -578,7 +595,9 @@ void TMainForm::TogglePanel(const char* menuItem, int band) {
 void TMainForm::FormCreate() {
   // Exactly one argument naming an existing file opens it; anything else is ignored.
   if (arguments_.size() != 1 || !QFileInfo(arguments_.first()).isFile()) return;
-  DocFileName = arguments_.first();
+  const std::string name = QFile::encodeName(arguments_.first()).toStdString();
+  document_->SetFileName(name);
+  document_->SetSourceName(name);
   FileOpenDialog->FileName = arguments_.first();
   ReloadFileMenuClick();
 }
@@ -599,11 +618,11 @@ void TMainForm::TextOptionsClick() {
   PagesDlg->FormActivate();
 }
 
-void TMainForm::FilePanelMenuClick() { TogglePanel("FilePanelMenu", bnFile); }
-void TMainForm::ViewPanelMenuClick() { TogglePanel("ViewPanelMenu", bnView); }
-void TMainForm::WorkPanelMenuClick() { TogglePanel("WorkPanelMenu", bnWork); }
+void TMainForm::FilePanelMenuClick() { TogglePanel(TActionId::FilePanelMenu, bnFile); }
+void TMainForm::ViewPanelMenuClick() { TogglePanel(TActionId::ViewPanelMenu, bnView); }
+void TMainForm::WorkPanelMenuClick() { TogglePanel(TActionId::WorkPanelMenu, bnWork); }
 
-void TMainForm::ShowHelpContext(int context) { Platform().ShowHelp(HelpFile, context); }
+void TMainForm::ShowHelpContext(int context) { Platform().ShowHelp(helpFile_, context); }
 void TMainForm::HelpClick() { ShowHelpContext(0); }
 void TMainForm::TechSuppClick() { ShowHelpContext(kTechSupportContext); }
 

@@ -27,7 +27,6 @@ void RunGuarded(const std::function<void()>& fn) {
   }
 }
 
-void NotBuilt(const char* what) { throw std::runtime_error(std::string(what) + ": not built yet"); }
 
 // Resources of a static library are registered by hand.
 static void InitResources() { Q_INIT_RESOURCE(pagorin); }

@@ -16,8 +16,6 @@ class TWorkForm;
 void ShowException(const QString& message);
 // Runs `fn`; an exception it raises is shown and swallowed.
 void RunGuarded(const std::function<void()>& fn);
-// The error of an operation whose code is not written yet.
-[[noreturn]] void NotBuilt(const char* what);
 
 class TPagorinApplication : public QApplication {
   Q_OBJECT

@@ -79,38 +79,3 @@ void TQtPlatformServices::SetCursor(Qt::CursorShape shape) {
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
   if (shape != Qt::ArrowCursor) QApplication::setOverrideCursor(QCursor(shape));
 }
-
-// ---------------------------------------------------------------- scripted
-
-std::optional<QString> TScriptedPlatform::RunFileDialog(QWidget*, const TFileDialogSpec& spec) {
-  FileDialogs.push_back(spec);
-  if (FileAnswers.empty()) return std::nullopt;
-  auto a = FileAnswers.front();
-  FileAnswers.pop_front();
-  return a;
-}
-
-std::optional<QFont> TScriptedPlatform::RunFontDialog(QWidget*, const QFont&) {
-  if (FontAnswers.empty()) return std::nullopt;
-  auto a = FontAnswers.front();
-  FontAnswers.pop_front();
-  return a;
-}
-
-bool TScriptedPlatform::RunPrintDialog(QWidget*, QPrinter&) {
-  if (PrintAnswers.empty()) return false;
-  const bool a = PrintAnswers.front();
-  PrintAnswers.pop_front();
-  return a;
-}
-
-QMessageBox::StandardButton TScriptedPlatform::MessageBox(QWidget*, QMessageBox::Icon icon, const QString& title,
-                                                          const QString& text, QMessageBox::StandardButtons buttons) {
-  Messages.push_back({icon, title, text, buttons});
-  if (MessageAnswers.empty()) return QMessageBox::Ok;
-  const auto a = MessageAnswers.front();
-  MessageAnswers.pop_front();
-  return a;
-}
-
-void TScriptedPlatform::ShowHelp(const QString& helpFile, int context) { HelpCalls.push_back({helpFile, context}); }

@@ -1,7 +1,7 @@
 // The platform services the commands call: file, font and print dialogs,
 // message boxes, the help viewer, the application-wide cursor and the
 // clock. The program uses the Qt implementation; GUI tests install a
-// scripted one so that no dialog blocks.
+// scripted one (tests/support/ScriptedPlatform.h) so that no dialog blocks.
 #pragma once
 
 #include <QDateTime>
@@ -61,46 +61,4 @@ class TQtPlatformServices : public TPlatformServices {
 
  private:
   class THelpViewer* viewer_ = nullptr;
-};
-
-// Answers scripted in advance and a record of what was asked.
-class TScriptedPlatform : public TPlatformServices {
- public:
-  struct TMessage {
-    QMessageBox::Icon Icon;
-    QString Title;
-    QString Text;
-    QMessageBox::StandardButtons Buttons;
-  };
-  struct THelpCall {
-    QString HelpFile;
-    int Context;
-  };
-
-  // Next file dialog answer; nullopt means cancel. Unscripted dialogs cancel.
-  std::deque<std::optional<QString>> FileAnswers;
-  std::deque<std::optional<QFont>> FontAnswers;
-  std::deque<bool> PrintAnswers;
-  std::deque<QMessageBox::StandardButton> MessageAnswers;  // default: OK
-  std::vector<TFileDialogSpec> FileDialogs;
-  std::vector<TMessage> Messages;
-  std::vector<THelpCall> HelpCalls;
-  std::vector<Qt::CursorShape> Cursors;
-  QTime Now = QTime(12, 0);
-
-  std::optional<QString> RunFileDialog(QWidget* parent, const TFileDialogSpec& spec) override;
-  std::optional<QFont> RunFontDialog(QWidget* parent, const QFont& initial) override;
-  bool RunPrintDialog(QWidget* parent, QPrinter& printer) override;
-  QMessageBox::StandardButton MessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                                         const QString& text, QMessageBox::StandardButtons buttons) override;
-  void ShowHelp(const QString& helpFile, int context) override;
-  void SetCursor(Qt::CursorShape shape) override { Cursors.push_back(shape); }
-  QTime CurrentTime() override { return Now; }
-};
-
-// Installs a scripted platform for the lifetime of the object.
-class TScopedScriptedPlatform : public TScriptedPlatform {
- public:
-  TScopedScriptedPlatform() { InstallPlatform(this); }
-  ~TScopedScriptedPlatform() override { InstallPlatform(nullptr); }
 };

@@ -12,14 +12,13 @@
 #include <stdexcept>
 
 #include "PagorinApplication.h"
+#include "analysis/AnalysisProgress.h"
 #include "PlatformServices.h"
 
 QString FormatGeneral(double v) {
-  QLocale loc;
-  // No thousands separators: the general format has none, and the edits
-  // must read back what they show.
-  loc.setNumberOptions(QLocale::OmitGroupSeparator);
-  return loc.toString(v, 'g', 15);
+  // The core's general format (no thousands separators, so the edits read
+  // back what they show) with this locale's decimal point.
+  return QString::fromStdString(FloatToStrGeneral(v, QLocale().decimalPoint().toStdString()));
 }
 
 double ParseLocaleFloat(const QString& text) {

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "imageio/DocSave.h"
 
 long TParsedArgs::Int(const std::string& name, long fallback) const {
   const auto it = values.find(name);
@@ -36,24 +35,6 @@ TParsedArgs ParseArgs(const TArgs& args, const std::set<std::string>& valued, co
 }
 
 TCliDocument::TCliDocument() {
-  io.SetAttachedImageBox(&host);
-  proc.SetAttachedImageBox(&host);
+  proc.SetAttachedImageBox(&doc.Host());
   proc.AutoUndo = false;
-  InstallLZWCoders(io.Params());
-}
-
-void TCliDocument::Load(const std::string& fileName, int32_t page) {
-  if (!FileExists(fileName)) throw EFOpenError("Cannot open file \"" + fileName + "\"");
-  io.Params().TIFF_ImageIndex = page;
-  io.Params().GIF_ImageIndex = page;
-  // The TIFF reader passes over a page the file does not have; here that is an error.
-  if (FindFileFormat(fileName) == "TIF" && page != 0) {
-    const int32_t pages = EnumTIFFIm(fileName);
-    if (page < 0 || page >= pages)
-      throw EInvalidGraphic("\"" + fileName + "\" has no page " + std::to_string(page) + " (pages 0 to " +
-                            std::to_string(pages - 1) + ")");
-  }
-  io.LoadFromFile(fileName);
-  if (io.Params().FileName.empty())
-    throw EInvalidGraphic("cannot read \"" + fileName + "\": its extension names no image format");
 }

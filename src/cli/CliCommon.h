@@ -1,5 +1,5 @@
 // What the sub-commands share: argument parsing and a document loaded the
-// way the main window loads one.
+// way the main window loads one (through TDocument).
 #pragma once
 
 #include <map>
@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "Commands.h"
-#include "imageio/Imageboxio.h"
-#include "imaging/ImageHost.h"
+#include "app/logic/Document.h"
 #include "imaging/Imageboxproc.h"
 
 // A usage error: exit code 2.
@@ -33,19 +32,16 @@ struct TParsedArgs {
 // Anything else starting with "--" is a usage error.
 TParsedArgs ParseArgs(const TArgs& args, const std::set<std::string>& valued, const std::set<std::string>& flags);
 
-// The image component without a window: a host owning the bitmap, the I/O
-// and processing parts attached to it, the LZW coders installed.
-class TCliDocument {
- public:
+// The document without a window: the page, its analysis and the save
+// rules of TDocument, with the processing part the window's view has.
+struct TCliDocument {
   TCliDocument();
-  // Loads by extension, page `page` of a multi-page TIFF or GIF. Throws
-  // when the file cannot be read or its extension is not one that loads.
-  void Load(const std::string& fileName, int32_t page);
-  TBitmap& Bitmap() { return *host.GetFBitmap(); }
-  TIOParamsVals& Params() { return io.Params(); }
+  // Opens page `page` of a multi-page TIFF or GIF as the window opens a file.
+  void Load(const std::string& fileName, int32_t page) { doc.OpenPage(fileName, page); }
+  TBitmap& Bitmap() { return doc.Page(); }
+  TIOParamsVals& Params() { return doc.Params(); }
 
-  TPlainImageHost host;
-  TImageBoxIO io;
+  TDocument doc;
   TImageBoxProc proc;
 };
 

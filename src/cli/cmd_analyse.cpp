@@ -88,20 +88,22 @@ int CmdAnalyse(const TArgs& args) {
           "usage: pagorin-cli analyse FILE [--json OUT|-] [--write-lists] [--SpY v --SpGY v --SpX v --SpChar v] "
           "[--page N]");
     const std::string& file = a.positional[0];
-    TAnalysis an;
-    an.Options.SpY = Option(a, "--SpY", an.Options.SpY);
-    an.Options.SpGY = Option(a, "--SpGY", an.Options.SpGY);
-    an.Options.SpX = Option(a, "--SpX", an.Options.SpX);
-    an.Options.SpChar = Option(a, "--SpChar", an.Options.SpChar);
+    TAnalysisOptions options;
+    options.SpY = Option(a, "--SpY", options.SpY);
+    options.SpGY = Option(a, "--SpGY", options.SpGY);
+    options.SpX = Option(a, "--SpX", options.SpX);
+    options.SpChar = Option(a, "--SpChar", options.SpChar);
 
     TCliDocument doc;
     doc.Load(file, int32_t(a.Int("--page", 0)));
+    TAnalysis& an = doc.doc.Analysis();
+    an.Options = options;
     TTerminalProgress progress;
     an.SetProgress(&progress);
     const TClockReading runStart = ClockReading();
     an.Run(doc.Bitmap());
-    // The lists are written before the page would be reloaded, as in the window.
-    if (a.flags.count("--write-lists") && !an.SaveListsToFile(file))
+    // The lists are found on the page as the colour phase left it, as in the window.
+    if (a.flags.count("--write-lists") && !doc.doc.SaveLists())
       throw EFOpenError("cannot write the list files of \"" + file + "\"");
     const double seconds = double(ElapsedHundredths(runStart, ClockReading())) * 0.01;
     an.SetProgress(nullptr);

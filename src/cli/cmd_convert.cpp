@@ -45,8 +45,7 @@ int CmdConvert(const TArgs& args) {
     if (a.Has("--rle") && a.Has("--no-rle")) throw EUsage("--rle and --no-rle exclude each other");
     const std::string& in = a.positional[0];
     const std::string& out = a.positional[1];
-    const TDocFormat format = DocSaveFormat(out);
-    if (format == TDocFormat::dfNone) throw EUsage("OUT must end in .bmp, .gif, .pcx, .jpg or .tif: " + out);
+    if (DocSaveFormat(out) == TDocFormat::dfNone) throw EUsage("OUT must end in .bmp, .gif, .pcx, .jpg or .tif: " + out);
     std::string flip;
     if (a.values.count("--flip")) {
       flip = a.values.at("--flip");
@@ -62,26 +61,26 @@ int CmdConvert(const TArgs& args) {
 
     TCliDocument doc;
     doc.Load(in, int32_t(a.Int("--page", 0)));
-    TIOParamsVals& p = doc.Params();
-    const int32_t bpp = p.BitsPerSample * p.SamplesPerPixel;
     if (a.Has("--rotate")) doc.proc.Rotate(int32_t(a.Int("--rotate", 0)), false);
     if (!flip.empty()) doc.proc.Flip(flip == "h" ? fdHorizontal : fdVertical);
     if (a.Has("--colors")) doc.proc.ConvertTo(colours);
 
-    SetDocSaveParams(p, format, bpp);
-    if (a.Has("--bpp")) {
-      p.BitsPerSample = depth.first;
-      p.SamplesPerPixel = depth.second;
-    }
-    if (a.Has("--rle") || a.Has("--no-rle")) {
-      p.BMP_Compression = a.Has("--rle") ? ioBMP_RLE : ioBMP_UNCOMPRESSED;
-      p.PCX_Compression = a.Has("--rle") ? ioPCX_RLE : ioPCX_UNCOMPRESSED;
-    }
-    if (a.Has("--compression")) p.TIFF_Compression = compression;
-    if (a.Has("--quality")) p.JPEG_Quality = int32_t(quality);
-    if (a.Has("--progressive")) p.JPEG_Progressive = true;
-    if (a.Has("--grey")) p.JPEG_ColorSpace = ioJPEG_GRAYLEV;
-    WriteDocument(doc.io, format, out);
+    // The save table for OUT's extension, at the depth the file was read
+    // with, then the options on top.
+    doc.doc.Export(out, [&](TIOParamsVals& p) {
+      if (a.Has("--bpp")) {
+        p.BitsPerSample = depth.first;
+        p.SamplesPerPixel = depth.second;
+      }
+      if (a.Has("--rle") || a.Has("--no-rle")) {
+        p.BMP_Compression = a.Has("--rle") ? ioBMP_RLE : ioBMP_UNCOMPRESSED;
+        p.PCX_Compression = a.Has("--rle") ? ioPCX_RLE : ioPCX_UNCOMPRESSED;
+      }
+      if (a.Has("--compression")) p.TIFF_Compression = compression;
+      if (a.Has("--quality")) p.JPEG_Quality = int32_t(quality);
+      if (a.Has("--progressive")) p.JPEG_Progressive = true;
+      if (a.Has("--grey")) p.JPEG_ColorSpace = ioJPEG_GRAYLEV;
+    });
     return 0;
   });
 }

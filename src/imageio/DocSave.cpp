@@ -71,14 +71,6 @@ void WriteDocument(TImageBoxIO& io, TDocFormat format, const std::string& fileNa
   }
 }
 
-bool SaveDocument(TImageBoxIO& io, const std::string& fileName, int32_t bpp) {
-  const TDocFormat format = DocSaveFormat(fileName);
-  if (format == TDocFormat::dfNone) return false;
-  SetDocSaveParams(io.Params(), format, bpp);
-  WriteDocument(io, format, fileName);
-  return true;
-}
-
 void InstallLZWCoders(TIOParamsVals& params) {
   params.GIF_LZWDecompress = GIFLZWDecompress;
   params.GIF_LZWCompress = GIFNONLZWCompress;

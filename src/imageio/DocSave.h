@@ -1,5 +1,5 @@
-// The document's Save: the writer and its parameters chosen by the
-// extension of the document name. The main window and pagorin-cli share it.
+// The save table of the document: the writer and its parameters chosen by
+// the extension of the document name (TDocument::Save and Export use it).
 #pragma once
 
 #include <cstdint>
@@ -21,10 +21,5 @@ void SetDocSaveParams(TIOParamsVals& params, TDocFormat format, int32_t bpp);
 // the target when the writer finished). dfNone writes nothing.
 void WriteDocument(TImageBoxIO& io, TDocFormat format, const std::string& fileName);
 
-// All of the above; false when the extension is none of the five and
-// nothing was written.
-bool SaveDocument(TImageBoxIO& io, const std::string& fileName, int32_t bpp);
-
-// Installs the LZW coders into a parameter record, as the application does
-// at start-up.
+// Installs the LZW coders into a parameter record (every TDocument does).
 void InstallLZWCoders(TIOParamsVals& params);

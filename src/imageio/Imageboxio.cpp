@@ -137,20 +137,6 @@ void WriteWithStreamHeader(TStream& stream, const char magic[4], const std::func
   stream.Seek(end);
 }
 
-// Runs `edit` on a copy of the file, which replaces the file only when the
-// edit succeeded: a failing edit leaves the original untouched.
-template <class F>
-auto EditFileCopy(const std::string& name, F&& edit) {
-  const std::vector<uint8_t> old = ReadWholeFile(name);
-  TSafeFileWriter w(name);
-  if (!old.empty()) w.Stream().Write(old.data(), old.size());
-  w.Stream().Seek(0);
-  (void)w.Stream().Size();  // flushes, so a second handle on the copy sees it all
-  auto result = edit(w);
-  w.Commit();
-  return result;
-}
-
 // Another pixel format (a picture control's 8-bit bitmap, say) becomes 24-bit.
 void ConvertForeignTo24(TBitmap& bitmap) {
   if (bitmap.PixelFormat() != TPixelFormat::pfOther) return;
@@ -220,41 +206,94 @@ void TImageBoxIO::SaveToFile(const std::string& name) {
   else SaveToFileBMP(name);
 }
 
+// ---- the messages of failed reads ----
+
+namespace {
+
+// What an entry point turns a failure into: the failures it catches (every
+// error, or only a codec's invalid-graphic error; others pass unchanged),
+// the message it raises, and whether the codec's own message goes first
+// ("reason : message") so that the user sees why.
+enum class TCatches { AnyError, InvalidGraphic };
+struct TReadFailure {
+  TCatches catches;
+  const char* message;
+  bool withReason;
+};
+
+enum class TEntry {
+  BmpFile, BmpStream, TiffFile, TiffStream, GifFile, GifStream, PcxFile, PcxStream, JpegFile, JpegStream,
+  IcoFile, CurFile, GifEdit, Count
+};
+
+constexpr TReadFailure kReadFailures[] = {
+    /* BmpFile    */ {TCatches::AnyError, "unrecognized BMP", false},
+    /* BmpStream  */ {TCatches::InvalidGraphic, "unrecognized BMP stream", false},
+    /* TiffFile   */ {TCatches::InvalidGraphic, "unrecognized TIFF", true},
+    /* TiffStream */ {TCatches::InvalidGraphic, "unrecognized TIFF stream", true},
+    /* GifFile    */ {TCatches::AnyError, "unrecognized GIF", true},
+    /* GifStream  */ {TCatches::InvalidGraphic, "unrecognized GIF stream", true},
+    /* PcxFile    */ {TCatches::AnyError, "unrecognized PCX", false},
+    /* PcxStream  */ {TCatches::InvalidGraphic, "unrecognized PCX stream", false},
+    /* JpegFile   */ {TCatches::InvalidGraphic, "unrecognized JPEG", false},
+    /* JpegStream */ {TCatches::AnyError, "unrecognized JPEG stream", false},
+    /* IcoFile    */ {TCatches::AnyError, "unrecognized ICO", false},
+    /* CurFile    */ {TCatches::AnyError, "unrecognized CUR", false},
+    /* GifEdit    */ {TCatches::AnyError, "unrecognized GIF", false},  // inserting into or deleting from a GIF
+};
+static_assert(std::size(kReadFailures) == size_t(TEntry::Count));
+
+[[noreturn]] void Raise(const TReadFailure& f, const char* reason) {
+  if (f.withReason && reason) throw EInvalidGraphic(std::string(reason) + " : " + f.message);
+  throw EInvalidGraphic(f.message);
+}
+
+// Runs `work`, translating its failure as the entry's row says.
+template <class F>
+auto Translated(TEntry entry, F&& work) {
+  const TReadFailure& f = kReadFailures[size_t(entry)];
+  try {
+    return work();
+  } catch (const EInvalidGraphic& e) {
+    Raise(f, e.what());
+  } catch (const std::exception& e) {
+    if (f.catches == TCatches::InvalidGraphic) throw;
+    Raise(f, e.what());
+  } catch (...) {
+    if (f.catches == TCatches::InvalidGraphic) throw;
+    Raise(f, nullptr);
+  }
+}
+
+}  // namespace
+
 // ---- loading from files ----
 
 void TImageBoxIO::LoadFromFileBMP(const std::string& name) {
   if (!bitmap_) return;
   TProgressRec p = MakeProgress();
-  try {
+  Translated(TEntry::BmpFile, [&] {
     TFileStream f(name, TFileMode::fmOpenRead);
     BMPReadStream(f, *bitmap_, f.Size(), params_, p);
-  } catch (...) {
-    throw EInvalidGraphic("unrecognized BMP");
-  }
+  });
   AfterLoad(name);
 }
 
 void TImageBoxIO::LoadFromFileTIFF(const std::string& name) {
   if (!bitmap_) return;
   TProgressRec p = MakeProgress();
-  try {
+  Translated(TEntry::TiffFile, [&] {
     TFileStream f(name, TFileMode::fmOpenRead);
     int32_t numImages = 0;
     TIFFReadStream(bitmap_, f, numImages, &params_, p);
-  } catch (const EInvalidGraphic& e) {
-    throw EInvalidGraphic(std::string(e.what()) + " : unrecognized TIFF");
-  }
+  });
   AfterLoad(name);
 }
 
 void TImageBoxIO::LoadFromFileGif(const std::string& name) {
   if (!bitmap_) return;
   TProgressRec p = MakeProgress();
-  try {
-    ReadGif(name, *bitmap_, params_, p);
-  } catch (const std::exception& e) {
-    throw EInvalidGraphic(std::string(e.what()) + " : unrecognized GIF");
-  }
+  Translated(TEntry::GifFile, [&] { ReadGif(name, *bitmap_, params_, p); });
   AfterGifLoad();
   AfterLoad(name);
 }
@@ -262,23 +301,17 @@ void TImageBoxIO::LoadFromFileGif(const std::string& name) {
 void TImageBoxIO::LoadFromFilePCX(const std::string& name) {
   if (!bitmap_) return;
   TProgressRec p = MakeProgress();
-  try {
-    ReadPcx(name, *bitmap_, params_, p);
-  } catch (...) {
-    throw EInvalidGraphic("unrecognized PCX");
-  }
+  Translated(TEntry::PcxFile, [&] { ReadPcx(name, *bitmap_, params_, p); });
   AfterLoad(name);
 }
 
 void TImageBoxIO::LoadFromFileJpeg(const std::string& name) {
   if (!bitmap_) return;
   TProgressRec p = MakeProgress();
-  try {
+  Translated(TEntry::JpegFile, [&] {
     TFileStream f(name, TFileMode::fmOpenRead);
     ReadJPegStream(f, *bitmap_, params_, p);
-  } catch (const EInvalidGraphic&) {
-    throw EInvalidGraphic("unrecognized JPEG");
-  }
+  });
   AfterLoad(name);
 }
 
@@ -286,12 +319,10 @@ void TImageBoxIO::LoadIcon(const std::string& name, bool cursor) {
   if (!bitmap_) return;
   const int32_t w = cursor ? params_.CUR_Width : params_.ICO_Width;
   const int32_t h = cursor ? params_.CUR_Height : params_.ICO_Height;
-  try {
+  Translated(cursor ? TEntry::CurFile : TEntry::IcoFile, [&] {
     const std::vector<uint8_t> data = ReadWholeFile(name);
     ReadIcoImage(data.data(), data.size(), cursor, w, h, *bitmap_);
-  } catch (...) {
-    throw EInvalidGraphic(cursor ? "unrecognized CUR" : "unrecognized ICO");
-  }
+  });
   params_.FileName = name;
   params_.BitsPerSample = 8;
   params_.SamplesPerPixel = 3;
@@ -324,11 +355,7 @@ void TImageBoxIO::LoadFromFileMetafile(const std::string& name) {
 void TImageBoxIO::LoadFromStreamBMP(TStream& stream) {
   if (!bitmap_) return;
   TProgressRec p = MakeProgress();
-  try {
-    BMPReadStream(stream, *bitmap_, 0, params_, p);
-  } catch (const EInvalidGraphic&) {
-    throw EInvalidGraphic("unrecognized BMP stream");
-  }
+  Translated(TEntry::BmpStream, [&] { BMPReadStream(stream, *bitmap_, 0, params_, p); });
   Update();
 }
 
@@ -336,7 +363,7 @@ void TImageBoxIO::LoadFromStreamTIFF(TStream& stream) {
   if (!bitmap_) return;
   TProgressRec p = MakeProgress();
   int64_t blockEnd = -1;
-  try {
+  Translated(TEntry::TiffStream, [&] {
     if (StreamHeaders) {
       const TStreamHeader h = ReadStreamHeader(stream);
       if (!MagicIs(h, "TIFF", 4)) throw EInvalidGraphic("unrecognized TIFF stream");
@@ -344,9 +371,7 @@ void TImageBoxIO::LoadFromStreamTIFF(TStream& stream) {
     }
     int32_t numImages = 0;
     TIFFReadStream(bitmap_, stream, numImages, &params_, p);
-  } catch (const EInvalidGraphic& e) {
-    throw EInvalidGraphic(std::string(e.what()) + " : unrecognized TIFF stream");
-  }
+  });
   if (blockEnd >= 0) stream.Seek(blockEnd);
   AfterStreamLoad();
 }
@@ -354,11 +379,7 @@ void TImageBoxIO::LoadFromStreamTIFF(TStream& stream) {
 void TImageBoxIO::LoadFromStreamGif(TStream& stream) {
   if (!bitmap_) return;
   TProgressRec p = MakeProgress();
-  try {
-    ReadGifStream(stream, *bitmap_, params_, p);
-  } catch (const EInvalidGraphic& e) {
-    throw EInvalidGraphic(std::string(e.what()) + " : unrecognized GIF stream");
-  }
+  Translated(TEntry::GifStream, [&] { ReadGifStream(stream, *bitmap_, params_, p); });
   params_.FileName.clear();
   AfterGifLoad();
   Update();
@@ -369,7 +390,7 @@ void TImageBoxIO::LoadFromStreamPCX(TStream& stream) {
   TProgressRec p = MakeProgress();
   const int64_t start = stream.Position();
   int64_t blockEnd = -1;
-  try {
+  Translated(TEntry::PcxStream, [&] {
     int64_t size;
     if (StreamHeaders) {
       const TStreamHeader h = ReadStreamHeader(stream);
@@ -386,9 +407,7 @@ void TImageBoxIO::LoadFromStreamPCX(TStream& stream) {
       size = stream.Remaining();
     }
     ReadPcxStream(stream, *bitmap_, params_, p, size);
-  } catch (const EInvalidGraphic&) {
-    throw EInvalidGraphic("unrecognized PCX stream");
-  }
+  });
   if (blockEnd >= 0) stream.Seek(blockEnd);
   AfterStreamLoad();
 }
@@ -398,14 +417,12 @@ void TImageBoxIO::LoadFromStreamJpeg(TStream& stream) {
   TProgressRec p = MakeProgress();
   const int64_t start = stream.Position();
   int64_t blockEnd = -1;
-  try {
+  Translated(TEntry::JpegStream, [&] {
     const TStreamHeader h = ReadStreamHeader(stream);
     if (MagicIs(h, "JFIF", 4)) blockEnd = start + int64_t(h.length) + int64_t(kStreamHeaderSize);
     else stream.Seek(start);
     ReadJPegStream(stream, *bitmap_, params_, p);
-  } catch (...) {
-    throw EInvalidGraphic("unrecognized JPEG stream");
-  }
+  });
   if (blockEnd >= 0) stream.Seek(blockEnd);
   AfterStreamLoad();
 }
@@ -505,15 +522,13 @@ int32_t TImageBoxIO::InsertToFileGif(const std::string& name) {
   TProgressRec p = MakeProgress();
   params_.GIF_WinWidth = std::max(params_.GIF_WinWidth, bitmap_->Width() + params_.GIF_XPos);
   params_.GIF_WinHeight = std::max(params_.GIF_WinHeight, bitmap_->Height() + params_.GIF_YPos);
-  try {
+  return Translated(TEntry::GifEdit, [&] {
     return EditFileCopy(name, [&](TSafeFileWriter& w) {
       const int32_t n = _InsertGifIm(w.TempName(), *bitmap_, params_, p);
       _GifMakeAnimate(w.TempName(), 0, params_.GIF_WinWidth, params_.GIF_WinHeight);
       return n;
     });
-  } catch (...) {
-    throw EInvalidGraphic("unrecognized GIF");
-  }
+  });
 }
 
 int32_t DeleteTIFFIm(const std::string& name, int32_t index) {
@@ -521,11 +536,9 @@ int32_t DeleteTIFFIm(const std::string& name, int32_t index) {
 }
 
 int32_t DeleteGifIm(const std::string& name, int32_t index) {
-  try {
+  return Translated(TEntry::GifEdit, [&] {
     return EditFileCopy(name, [&](TSafeFileWriter& w) { return _DeleteGifIm(w.TempName(), index, true); });
-  } catch (...) {
-    throw EInvalidGraphic("unrecognized GIF");
-  }
+  });
 }
 
 int32_t EnumTIFFIm(const std::string& name) {

@@ -110,6 +110,22 @@ class TSafeFileWriter {
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName);
 bool FileExists(const std::string& fileName);
 
+// Edits a file in place safely: `edit` gets a writer whose temporary file
+// already holds the file's bytes (its stream at the start), and the copy
+// replaces the file only when `edit` returned; a failing edit leaves the
+// file untouched. `edit` may also work on the copy by its name (TempName).
+template <class F>
+auto EditFileCopy(const std::string& name, F&& edit) {
+  const std::vector<uint8_t> old = ReadWholeFile(name);
+  TSafeFileWriter w(name);
+  if (!old.empty()) w.Stream().Write(old.data(), old.size());
+  w.Stream().Seek(0);
+  (void)w.Stream().Size();  // flushes, so a second handle on the copy sees it all
+  auto result = edit(w);
+  w.Commit();
+  return result;
+}
+
 // Bounded little/big-endian reader over a byte span: it can never step past
 // the data it was given. Every overrun throws EInvalidGraphic with `message`.
 class TByteReader {

@@ -105,6 +105,14 @@ void TImageBoxView::SetViewXY(int32_t x, int32_t y) {
   if (layout_.ScrollBars) ApplyScrollBars();
 }
 
+TPixelEdit::~TPixelEdit() {
+  if (!view_) return;
+  view_->GetFBitmap()->Touch();
+  view_->Update();
+}
+
+TBitmap& TPixelEdit::Page() { return *view_->GetFBitmap(); }
+
 int32_t TImageBoxView::XScr2Bmp(int32_t x) const { return layout_.XScr2Bmp(ToDevice(x)); }
 int32_t TImageBoxView::YScr2Bmp(int32_t y) const { return layout_.YScr2Bmp(ToDevice(y)); }
 
@@ -114,10 +122,6 @@ void TImageBoxView::Update() {
 }
 
 void TImageBoxView::Relayout() {
-  if (bitmap_.Width() != lastBmpW_ || bitmap_.Height() != lastBmpH_) {
-    lastBmpW_ = bitmap_.Width();
-    lastBmpH_ = bitmap_.Height();
-  }
   SyncLayoutSize();
   const bool clamped = layout_.Update();
   ApplyScrollBars();

@@ -44,6 +44,27 @@ class TImageViewBase : public QWidget, public TImageHost {
   TBorderStyle borderStyle_ = bsSingle;
 };
 
+class TImageBoxView;
+
+// A change of the page's pixels in progress: the page is reached through it,
+// and when it ends the bitmap counts as changed and the view repaints, also
+// when an exception ends it.
+class TPixelEdit {
+ public:
+  explicit TPixelEdit(TImageBoxView& view) : view_(&view) {}
+  ~TPixelEdit();
+  TPixelEdit(TPixelEdit&& other) noexcept : view_(other.view_) { other.view_ = nullptr; }
+  TPixelEdit(const TPixelEdit&) = delete;
+  TPixelEdit& operator=(const TPixelEdit&) = delete;
+  TPixelEdit& operator=(TPixelEdit&&) = delete;
+  TBitmap& Page();
+  TBitmap& operator*() { return Page(); }
+  TBitmap* operator->() { return &Page(); }
+
+ private:
+  TImageBoxView* view_;
+};
+
 class TImageBoxView : public TImageViewBase {
   Q_OBJECT
  public:
@@ -52,6 +73,9 @@ class TImageBoxView : public TImageViewBase {
 
   TBitmap* GetFBitmap() override { return &bitmap_; }
   const TBitmap& Bitmap() const { return bitmap_; }
+  // Every command that changes the page's pixels does it through one of
+  // these: `auto edit = view.EditPixels(); Draw(*edit);`.
+  [[nodiscard]] TPixelEdit EditPixels() { return TPixelEdit(*this); }
 
   int32_t Zoom() const { return layout_.Zoom; }
   void SetZoom(int32_t z);
@@ -140,7 +164,6 @@ class TImageBoxView : public TImageViewBase {
 
   TBitmap bitmap_;
   TViewLayout layout_;
-  int32_t lastBmpW_ = -1, lastBmpH_ = -1;
   int32_t paintLock_ = 0;
   bool repaintNeeded_ = true;
   bool loading_ = true;  // until first painted: resizing also resizes the bitmap

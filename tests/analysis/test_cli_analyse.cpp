@@ -13,23 +13,8 @@ using namespace pages;
 
 namespace {
 
-struct TCliResult {
-  int code;
-  std::string out;
-};
-
-TCliResult RunCli(const std::string& args) {
-  const std::string cmd = "\"" + testsupport::CliPath() + "\" " + args + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  TCliResult r{-1, ""};
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using testsupport::RunCli;
+using TCliResult = testsupport::TCliRun;
 
 std::string Bytes(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);

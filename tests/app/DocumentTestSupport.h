@@ -78,7 +78,7 @@ class TDocWindow {
     t.platform.FileAnswers.push_back(QString::fromStdString(p.string()));
     Click("SaveFileAsMenu");
   }
-  TBitmap& Bitmap() { return *f.ViewImage->GetFBitmap(); }
+  TBitmap& Bitmap() { return *Part<TImageBox>(f, "ViewImage")->GetFBitmap(); }
   // Messages shown since the last call.
   std::vector<TScriptedPlatform::TMessage> TakeMessages() {
     auto m = t.platform.Messages;
@@ -91,15 +91,15 @@ class TDocWindow {
     f.show();
     f.resize(900, height);
     QApplication::processEvents();
-    f.resize(f.width() + viewWidth - f.ViewImage->width(), height);
+    f.resize(f.width() + viewWidth - Part<TImageBox>(f, "ViewImage")->width(), height);
     QApplication::processEvents();
-    ASSERT_EQ(f.ViewImage->width(), viewWidth);
+    ASSERT_EQ(Part<TImageBox>(f, "ViewImage")->width(), viewWidth);
   }
   // Types into the zoom box key by key (replacing its text), then Enter,
   // as a user would: the keys go where the platform sends them, to the box
   // itself, since its edit hands its focus to the box.
   void TypeZoom(const QString& text, bool enter = true) {
-    QComboBox* box = f.ZoomComboBox;
+    QComboBox* box = Part<QComboBox>(f, "ZoomComboBox");
     EXPECT_EQ(box->lineEdit()->focusProxy(), box);
     box->lineEdit()->selectAll();
     if (text.isEmpty()) Key(box, Qt::Key_Delete, QString());

@@ -46,11 +46,11 @@ TEST(AnalysisRun, FindsAreasWritesListsAndShowsTheTime) {
   WriteBmp(page, original, 1);
   TDocWindow w;
   w.Open(page);
-  w.f.ShowAreasWanted = true;  // the outlines drawn after the run show where they go
+  w.f.PseudoText().Overlay.ShowAreasWanted = true;  // the outlines drawn after the run show where they go
   w.Click("TextImageMenu");
   EXPECT_TRUE(w.TakeMessages().empty());
 
-  TWorkForm& form = *w.f.WorkForm;
+  TWorkForm& form = *w.t.forms.WorkForm;
   EXPECT_TRUE(form.isVisible());
   EXPECT_EQ(form.WorkDone, 1);
   EXPECT_TRUE(form.Button1->isEnabled());
@@ -60,12 +60,12 @@ TEST(AnalysisRun, FindsAreasWritesListsAndShowsTheTime) {
   EXPECT_EQ(Box(form, &TWorkForm::ColWorkCount), "0");
   EXPECT_EQ(Box(form, &TWorkForm::RegCount), "60");
   EXPECT_EQ(Box(form, &TWorkForm::AreaCount), "2");
-  EXPECT_EQ(Box(form, &TWorkForm::AllRegCount), QString::number(w.f.Analysis.RegScanCount));
-  EXPECT_EQ(Box(form, &TWorkForm::AllAreaCount), QString::number(w.f.Analysis.AreaScanCount));
+  EXPECT_EQ(Box(form, &TWorkForm::AllRegCount), QString::number(w.f.Document().Analysis().RegScanCount));
+  EXPECT_EQ(Box(form, &TWorkForm::AllAreaCount), QString::number(w.f.Document().Analysis().AreaScanCount));
   EXPECT_NE(Box(form, &TWorkForm::RegSpeed), "0");
 
-  ASSERT_EQ(w.f.AreaList.Count(), 2);
-  EXPECT_EQ(w.f.RegionList.Count(), 60);
+  ASSERT_EQ(w.f.Document().Areas().Count(), 2);
+  EXPECT_EQ(w.f.Document().Regions().Count(), 60);
   EXPECT_TRUE(w.A("TextImageMenu")->isChecked());
 
   // The list files beside the document hold what the window holds.
@@ -74,13 +74,12 @@ TEST(AnalysisRun, FindsAreasWritesListsAndShowsTheTime) {
   ASSERT_TRUE(LoadListsFromFile(page.string(), areas, regions));
   EXPECT_EQ(areas.Count(), 2);
   EXPECT_EQ(regions.Count(), 60);
-  EXPECT_EQ(areas[1].Top, w.f.AreaList[1].Top);
+  EXPECT_EQ(areas[1].Top, w.f.Document().Areas()[1].Top);
 
   // The page was reloaded before the overlay was drawn: taking the overlay
   // off leaves exactly the file's pixels.
   EXPECT_NE(Pixels(w.Bitmap()), Pixels(original));
-  w.f.Highlight();
-  EXPECT_EQ(Pixels(w.Bitmap()), Pixels(original));
+  EXPECT_EQ(Pixels(w.f.PageWithoutOverlay()), Pixels(original));
 
   // "Ok" hides the window once the run is done.
   form.Button1->click();
@@ -98,7 +97,7 @@ TEST(AnalysisRun, BlankPageAndModifiedDocument) {
   w.Click("FilterImageMenu");  // changes the document: Save becomes enabled
   ASSERT_TRUE(w.Enabled("SaveFileSpeedButton"));
   w.Click("TextImageMenu");
-  TWorkForm& form = *w.f.WorkForm;
+  TWorkForm& form = *w.t.forms.WorkForm;
   EXPECT_EQ(Box(form, &TWorkForm::AllRegCount), "1");
   EXPECT_EQ(Box(form, &TWorkForm::RegCount), "0");
   EXPECT_EQ(Box(form, &TWorkForm::AllAreaCount), "1");
@@ -129,15 +128,15 @@ TEST(AnalysisRun, NoOtherCommandStartsDuringARun) {
     QApplication::sendEvent(&w.f, &key);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
-    QApplication::sendEvent(w.f.ViewImage, &press);
+    QApplication::sendEvent(Part<TImageBox>(w.f, "ViewImage"), &press);
   });
   w.Click("TextImageMenu");
   ASSERT_TRUE(fired) << "the run let window messages through";
   EXPECT_EQ(w.t.platform.FileDialogs.size(), 1u) << "only the first Open asked for a file";
-  EXPECT_EQ(w.f.AreaList.Count(), 2);
-  EXPECT_EQ(w.f.RegionList.Count(), 60);
+  EXPECT_EQ(w.f.Document().Areas().Count(), 2);
+  EXPECT_EQ(w.f.Document().Regions().Count(), 60);
   EXPECT_FALSE(w.Enabled("SaveFileSpeedButton")) << "\"Убрать цвета\" did not run";
-  EXPECT_FALSE(w.f.Analysis.Busy());
+  EXPECT_FALSE(w.f.Document().Analysis().Busy());
   // After the run, commands work again.
   w.Click("MonocolorMenu");
   EXPECT_TRUE(w.Enabled("SaveFileSpeedButton"));
@@ -145,21 +144,17 @@ TEST(AnalysisRun, NoOtherCommandStartsDuringARun) {
 
 TEST(AnalysisRun, OptionsDialogSetsTheEngineOptions) {
   TDocWindow w;
-  TPagesDlg& dlg = *w.f.PagesDlg;
+  TPagesDlg& dlg = *w.t.forms.PagesDlg;
   w.Click("N8");
   dlg.FormActivate();
   dlg.SpXEdit->setText(FormatGeneral(3.5));
   dlg.SpYEdit->setText(QStringLiteral("0"));
   dlg.OKBtn->click();
-  EXPECT_EQ(w.f.Analysis.Options.SpX, 3.5);
-  EXPECT_EQ(w.f.Analysis.Options.SpY, 2.0);
-  EXPECT_EQ(&w.f.SpGY, &w.f.Analysis.Options.SpGY);
+  EXPECT_EQ(w.f.Document().Analysis().Options.SpX, 3.5);
+  EXPECT_EQ(w.f.Document().Analysis().Options.SpY, 2.0);
 
   // A large value shows without thousands separators and reads back.
-  struct TRestore {
-    ~TRestore() { QLocale::setDefault(QLocale::c()); }
-  } restore;
-  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  const TLocaleScope english(QLocale(QLocale::English, QLocale::UnitedStates));
   dlg.FontSizeEdit->setText(QStringLiteral("1500"));
   dlg.OKBtn->click();
   dlg.FormActivate();
@@ -167,7 +162,7 @@ TEST(AnalysisRun, OptionsDialogSetsTheEngineOptions) {
   EXPECT_EQ(FormatGeneral(355200), "355200") << "speeds likewise";
   dlg.OKBtn->click();
   EXPECT_TRUE(w.TakeMessages().empty());
-  EXPECT_EQ(w.f.Analysis.Options.FontSize, 1500.0);
+  EXPECT_EQ(w.f.Document().Analysis().Options.FontSize, 1500.0);
 }
 
 TEST(ImagePreparation, RemoveColorsAndFilterChangeThePageAndLeaveTextMode) {
@@ -210,17 +205,17 @@ TEST(AnalysisRun, FixturePagesShowTheirFiguresAndGetListFiles) {
     ASSERT_TRUE(w.TakeMessages().empty());
     w.Click("TextImageMenu");
     ASSERT_TRUE(w.TakeMessages().empty());
-    TWorkForm& form = *w.f.WorkForm;
-    EXPECT_EQ(Box(form, &TWorkForm::RegCount), QString::number(w.f.RegionList.Count())) << name;
-    EXPECT_EQ(Box(form, &TWorkForm::AreaCount), QString::number(w.f.AreaList.Count())) << name;
-    EXPECT_EQ(Box(form, &TWorkForm::AllRegCount), QString::number(w.f.Analysis.RegScanCount)) << name;
-    EXPECT_GT(w.f.AreaList.Count(), 0);
+    TWorkForm& form = *w.t.forms.WorkForm;
+    EXPECT_EQ(Box(form, &TWorkForm::RegCount), QString::number(w.f.Document().Regions().Count())) << name;
+    EXPECT_EQ(Box(form, &TWorkForm::AreaCount), QString::number(w.f.Document().Areas().Count())) << name;
+    EXPECT_EQ(Box(form, &TWorkForm::AllRegCount), QString::number(w.f.Document().Analysis().RegScanCount)) << name;
+    EXPECT_GT(w.f.Document().Areas().Count(), 0);
     EXPECT_TRUE(w.A("TextImageMenu")->isChecked());
     TAreaList areas;
     TRegionList regions;
     ASSERT_TRUE(LoadListsFromFile(page.string(), areas, regions)) << name;
-    EXPECT_EQ(regions.Count(), w.f.RegionList.Count());
-    EXPECT_EQ(areas.Count(), w.f.AreaList.Count());
+    EXPECT_EQ(regions.Count(), w.f.Document().Regions().Count());
+    EXPECT_EQ(areas.Count(), w.f.Document().Areas().Count());
   }
 }
 
@@ -235,11 +230,9 @@ TEST(AnalysisRun, KeepsTheUsersChangesAndDropsOnlyItsOwn) {
   w.Open(page);
   auto expectPageKept = [&](const std::vector<uint8_t>& before, const char* what) {
     EXPECT_EQ(w.Bitmap().Width(), 200) << what;
-    ASSERT_GT(w.f.AreaList.Count(), 0) << what;
-    for (int i = 0; i < w.f.RegionList.Count(); ++i) EXPECT_LT(w.f.RegionList[i].Right, 200) << what;
-    w.f.Highlight();
-    EXPECT_EQ(Pixels(w.Bitmap()), before) << what;
-    w.f.Highlight();
+    ASSERT_GT(w.f.Document().Areas().Count(), 0) << what;
+    for (int i = 0; i < w.f.Document().Regions().Count(); ++i) EXPECT_LT(w.f.Document().Regions()[i].Right, 200) << what;
+    EXPECT_EQ(Pixels(w.f.PageWithoutOverlay()), before) << what;
   };
 
   w.Click("RotateLeftSpeedButton");
@@ -261,7 +254,6 @@ TEST(AnalysisRun, KeepsTheUsersChangesAndDropsOnlyItsOwn) {
   w.Bitmap().palette = {CreateRGB(0, 0, 0), CreateRGB(60, 60, 60)};
   const std::vector<uint8_t> before = Pixels(w.Bitmap());
   w.Click("TextImageMenu");
-  EXPECT_EQ(Box(*w.f.WorkForm, &TWorkForm::ColWorkCount), "1");
-  w.f.Highlight();
-  EXPECT_EQ(Pixels(w.Bitmap()), before);
+  EXPECT_EQ(Box(*w.t.forms.WorkForm, &TWorkForm::ColWorkCount), "1");
+  EXPECT_EQ(Pixels(w.f.PageWithoutOverlay()), before);
 }

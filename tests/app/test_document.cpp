@@ -55,16 +55,16 @@ TEST(DocumentOpen, CaptionKeysFileAndEnabling) {
   w.Open(page);
   EXPECT_TRUE(w.TakeMessages().empty());
   EXPECT_EQ(w.f.windowTitle(), "Pagorin:  Page1.BMP");
-  EXPECT_EQ(w.f.DocFileName.toStdString(), page.string());
-  EXPECT_EQ(w.f.DocBitsPerPixel, 1);
-  EXPECT_EQ(w.f.ViewMode, vmFitToScreen);
+  EXPECT_EQ(w.f.Document().FileName(), page.string());
+  EXPECT_EQ(w.f.Document().BitsPerPixel(), 1);
+  EXPECT_EQ(w.f.ViewState().ViewMode, vmFitToScreen);
   EXPECT_FALSE(w.Enabled("ViewShowKeysMenu"));
   for (const char* n : kEnabledAfterOpen) EXPECT_TRUE(w.Enabled(n)) << n;
   for (const char* n : kDisabledAfterOpen) EXPECT_FALSE(w.Enabled(n)) << n;
-  EXPECT_TRUE(w.f.ZoomComboBox->isEnabled());
-  EXPECT_EQ(w.f.ZoomComboBox->currentText(), QString("%1%").arg(w.f.ViewImage->Zoom()));
-  EXPECT_TRUE(w.f.BPPComboBox->isEnabled());
-  EXPECT_EQ(w.f.BPPComboBox->currentIndex(), 0);
+  EXPECT_TRUE(Part<QComboBox>(w.f, "ZoomComboBox")->isEnabled());
+  EXPECT_EQ(Part<QComboBox>(w.f, "ZoomComboBox")->currentText(), QString("%1%").arg(Part<TImageBox>(w.f, "ViewImage")->Zoom()));
+  EXPECT_TRUE(Part<QComboBox>(w.f, "BPPComboBox")->isEnabled());
+  EXPECT_EQ(Part<QComboBox>(w.f, "BPPComboBox")->currentIndex(), 0);
   EXPECT_EQ(Pixels(w.Bitmap()), Pixels(Page(64, 40, TPixelFormat::pf1bit)));
 
   // The keys file beside it enables "Просмотреть ключи" on the next open;
@@ -75,8 +75,8 @@ TEST(DocumentOpen, CaptionKeysFileAndEnabling) {
   EXPECT_TRUE(w.Enabled("ViewShowKeysMenu"));
   w.Open(dir / "four.bmp");
   EXPECT_FALSE(w.Enabled("ViewShowKeysMenu"));
-  EXPECT_EQ(w.f.DocBitsPerPixel, 4);
-  EXPECT_EQ(w.f.BPPComboBox->currentIndex(), 1);
+  EXPECT_EQ(w.f.Document().BitsPerPixel(), 4);
+  EXPECT_EQ(Part<QComboBox>(w.f, "BPPComboBox")->currentIndex(), 1);
   EXPECT_TRUE(w.TakeMessages().empty());
 }
 
@@ -99,11 +99,11 @@ TEST(DocumentOpen, CancelAndFilesThatDoNotLoadChangeNothing) {
     ASSERT_EQ(messages.size(), 1u) << name;
     EXPECT_EQ(messages[0].Title, "Pagorin");
     EXPECT_EQ(w.f.windowTitle(), "Pagorin:  a.bmp") << name;
-    EXPECT_EQ(w.f.DocFileName.toStdString(), (dir / "a.bmp").string());
-    EXPECT_EQ(w.f.FileOpenDialog->FileName.toStdString(), (dir / "a.bmp").string());
+    EXPECT_EQ(w.f.Document().FileName(), (dir / "a.bmp").string());
+    EXPECT_EQ(Part<TFileDialog>(w.f, "FileOpenDialog")->FileName.toStdString(), (dir / "a.bmp").string());
     EXPECT_EQ(Pixels(w.Bitmap()), pixels) << name;
-    EXPECT_FALSE(w.f.ViewImage->isHidden());
-    EXPECT_EQ(w.f.DocBitsPerPixel, 24);
+    EXPECT_FALSE(Part<TImageBox>(w.f, "ViewImage")->isHidden());
+    EXPECT_EQ(w.f.Document().BitsPerPixel(), 24);
   }
   // Reload still reads the file that was opened.
   w.Click("FlipSpeedButton");
@@ -144,7 +144,7 @@ TEST(DocumentSave, SaveAsThenSaveWritesTheNewNameAndReloadReadsTheOpenedFile) {
   w.Click("FlipSpeedButton");
   w.Click("ReloadFileMenu");
   EXPECT_EQ(Pixels(w.Bitmap()), Pixels(original));
-  EXPECT_EQ(w.f.DocFileName.toStdString(), (dir / "b.bmp").string());
+  EXPECT_EQ(w.f.Document().FileName(), (dir / "b.bmp").string());
   EXPECT_EQ(w.f.windowTitle(), "Pagorin:  b.bmp");
 }
 
@@ -178,7 +178,7 @@ TEST(DocumentSave, ParameterTablePerExtension) {
       waiting.push_back(row);
       continue;
     }
-    ASSERT_EQ(w.f.DocBitsPerPixel, c.sourceBpp);
+    ASSERT_EQ(w.f.Document().BitsPerPixel(), c.sourceBpp);
     w.SaveAs(dir / c.target);
     const auto messages = w.TakeMessages();
     if (NotBuiltYet(messages)) {
@@ -232,8 +232,9 @@ TEST(DocumentSave, AFailingWriterKeepsTheOldFileAndTheOverlay) {
   fs::remove(AreaFileName(page.string()));
   fs::remove(RegionFileName(page.string()));
 
-  w.f.ViewImage->IO().OnProgress = [](void*, int) { throw EInvalidGraphic("disk full"); };
-  RunGuarded([&] { w.f.SaveFileSpeedButtonClick(); });  // as the button does once the page was changed
+  Part<TImageBox>(w.f, "ViewImage")->IO().OnProgress = [](void*, int) { throw EInvalidGraphic("disk full"); };
+  w.A("SaveFileSpeedButton")->setEnabled(true);  // as once the page was changed
+  w.Click("SaveFileSpeedButton");
   const auto messages = w.TakeMessages();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].Text, "disk full");
@@ -262,7 +263,7 @@ TEST(DocumentLists, ListFilesStartPseudoTextModeAndTheTogglesRestoreEveryPixel) 
     EXPECT_TRUE(w.Enabled("ShowRegionsMenu"));
     EXPECT_FALSE(w.A("ShowRegionsMenu")->isChecked());
     EXPECT_TRUE(w.Enabled("AreaDeletePopupMenu"));
-    EXPECT_EQ(w.f.RegionList.Count(), 3);
+    EXPECT_EQ(w.f.Document().Regions().Count(), 3);
     const std::vector<uint8_t> clean = Pixels(w.Bitmap());
     EXPECT_EQ(clean, Pixels(Page(60, 40, fmt)));
 
@@ -283,8 +284,8 @@ TEST(DocumentLists, ListFilesStartPseudoTextModeAndTheTogglesRestoreEveryPixel) 
     EXPECT_FALSE(w.A("TextImageMenu")->isChecked());
     EXPECT_FALSE(w.Enabled("ShowRegionsMenu"));
     EXPECT_FALSE(w.Enabled("CompressPopupMenu"));
-    EXPECT_EQ(w.f.RegionList.Count(), 0);
-    EXPECT_EQ(w.f.AreaList.Count(), 0);
+    EXPECT_EQ(w.f.Document().Regions().Count(), 0);
+    EXPECT_EQ(w.f.Document().Areas().Count(), 0);
     w.Click("FlipSpeedButton");
     EXPECT_EQ(Pixels(w.Bitmap()), clean);
   }
@@ -301,7 +302,7 @@ TEST(DocumentLists, AnAreaFileAloneLeavesPseudoTextModeOff) {
   w.Open(page);
   EXPECT_FALSE(w.A("TextImageMenu")->isChecked());
   EXPECT_FALSE(w.Enabled("ShowAreasMenu"));
-  EXPECT_EQ(w.f.AreaList.Count(), 1);
+  EXPECT_EQ(w.f.Document().Areas().Count(), 1);
   EXPECT_EQ(Pixels(w.Bitmap()), Pixels(Page(30, 30, TPixelFormat::pf1bit)));
 }
 
@@ -325,18 +326,18 @@ TEST(DocumentOpen, ADepthOutsideTheListWarnsAndKeepsTheDocumentOpen) {
   }
   TDocWindow w;
   w.Open(dir / "rgb.bmp");
-  ASSERT_EQ(w.f.BPPComboBox->currentIndex(), 4);
+  ASSERT_EQ(Part<QComboBox>(w.f, "BPPComboBox")->currentIndex(), 4);
   w.Open(dir / "four.gif");
   auto messages = w.TakeMessages();
   if (NotBuiltYet(messages)) GTEST_SKIP() << "GIF codec not built yet";
-  ASSERT_EQ(w.f.DocBitsPerPixel, 2);
+  ASSERT_EQ(w.f.Document().BitsPerPixel(), 2);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].Title, "Warning");
   EXPECT_EQ(messages[0].Text, "Not standart file format. Please select standart bits per pixel resolution");
   EXPECT_EQ(messages[0].Buttons, QMessageBox::Ok);
   EXPECT_EQ(w.f.windowTitle(), "Pagorin:  four.gif");
-  EXPECT_EQ(w.f.BPPComboBox->currentIndex(), 4);
-  EXPECT_TRUE(w.f.BPPComboBox->isEnabled());
+  EXPECT_EQ(Part<QComboBox>(w.f, "BPPComboBox")->currentIndex(), 4);
+  EXPECT_TRUE(Part<QComboBox>(w.f, "BPPComboBox")->isEnabled());
   for (const char* n : kEnabledAfterOpen) EXPECT_TRUE(w.Enabled(n)) << n;
 }
 
@@ -364,7 +365,7 @@ TEST(DocumentOpen, ATiffPageLooksForItsKeysFile) {
   if (NotBuiltYet(w.TakeMessages())) GTEST_SKIP() << "TIFF reader not built yet";
   EXPECT_EQ(w.f.windowTitle(), "Pagorin:  Page1.TIF");
   EXPECT_TRUE(w.Enabled("ViewShowKeysMenu"));
-  EXPECT_EQ(w.f.DocBitsPerPixel, 1);
+  EXPECT_EQ(w.f.Document().BitsPerPixel(), 1);
   EXPECT_EQ(w.Bitmap().Width(), 16);
   EXPECT_FALSE(w.Bitmap().GetBit(4, 3));  // ink (min-is-white set bits)
   EXPECT_TRUE(w.Bitmap().GetBit(0, 3));
@@ -378,10 +379,10 @@ TEST(DocumentOpen, TheCommandLineFileIsReloadedAtStartUp) {
   TMainForm& f = t.Main();
   EXPECT_TRUE(t.platform.Messages.empty());
   EXPECT_EQ(f.windowTitle(), "Pagorin");
-  EXPECT_EQ(Pixels(*f.ViewImage->GetFBitmap()), Pixels(Page(48, 32, TPixelFormat::pf1bit)));
-  EXPECT_EQ(f.DocBitsPerPixel, 1);
+  EXPECT_EQ(Pixels(*Part<TImageBox>(f, "ViewImage")->GetFBitmap()), Pixels(Page(48, 32, TPixelFormat::pf1bit)));
+  EXPECT_EQ(f.Document().BitsPerPixel(), 1);
   EXPECT_TRUE(f.Action("FitToWidthSpeedButton")->isEnabled());
   EXPECT_FALSE(f.Action("SaveFileMenu")->isEnabled());
   EXPECT_FALSE(f.Action("ReloadFileMenu")->isEnabled());
-  EXPECT_EQ(f.ZoomComboBox->currentText(), QString("%1%").arg(f.ViewImage->Zoom()));
+  EXPECT_EQ(Part<QComboBox>(f, "ZoomComboBox")->currentText(), QString("%1%").arg(Part<TImageBox>(f, "ViewImage")->Zoom()));
 }

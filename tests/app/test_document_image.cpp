@@ -21,8 +21,8 @@ std::set<uint32_t> Colours(const TBitmap& bmp) {
 }
 
 void ChooseDepth(TDocWindow& w, int index) {
-  w.f.BPPComboBox->setCurrentIndex(index);
-  emit w.f.BPPComboBox->activated(index);
+  Part<QComboBox>(w.f, "BPPComboBox")->setCurrentIndex(index);
+  emit Part<QComboBox>(w.f, "BPPComboBox")->activated(index);
 }
 
 }  // namespace
@@ -43,10 +43,10 @@ TEST(ColourDepth, ReductionRunsAgainAndTheDocumentDepthIsANoOp) {
   EXPECT_TRUE(w.TakeMessages().empty());
   EXPECT_LE(Colours(w.Bitmap()).size(), 256u);
   EXPECT_TRUE(w.Enabled("SaveFileMenu"));
-  EXPECT_EQ(w.f.DocBitsPerPixel, 24);  // the depth of the file that was loaded
+  EXPECT_EQ(w.f.Document().BitsPerPixel(), 24);  // the depth of the file that was loaded
 
   w.Click("Bit1PerPixelMenu");
-  EXPECT_EQ(w.f.BPPComboBox->currentIndex(), 0);
+  EXPECT_EQ(Part<QComboBox>(w.f, "BPPComboBox")->currentIndex(), 0);
   EXPECT_LE(Colours(w.Bitmap()).size(), 2u);
 }
 

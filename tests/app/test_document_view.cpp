@@ -17,8 +17,8 @@ struct TViewFixture {
     w.ShowWithViewWidth(viewWidth);
     w.Open(dir / "page.bmp");
   }
-  int32_t Zoom() const { return w.f.ViewImage->Zoom(); }
-  std::string Box() const { return w.f.ZoomComboBox->currentText().toStdString(); }
+  int32_t Zoom() const { return Part<TImageBox>(w.f, "ViewImage")->Zoom(); }
+  std::string Box() const { return Part<QComboBox>(w.f, "ZoomComboBox")->currentText().toStdString(); }
 };
 
 }  // namespace
@@ -35,25 +35,25 @@ TEST(ZoomBox, TypedPercentagesAndTheirErrors) {
     v.w.TypeZoom(c.typed);
     EXPECT_EQ(v.Zoom(), c.zoom) << c.typed;
     EXPECT_EQ(v.Box(), c.box) << c.typed;
-    EXPECT_EQ(v.w.f.ViewMode, vmCustomZoom);
-    EXPECT_DOUBLE_EQ(v.w.f.ZoomFactor, c.zoom * 0.01);
+    EXPECT_EQ(v.w.f.ViewState().ViewMode, vmCustomZoom);
+    EXPECT_DOUBLE_EQ(v.w.f.ViewState().ZoomFactor, c.zoom * 0.01);
   }
   EXPECT_TRUE(v.w.TakeMessages().empty());
 
   // Not a whole number: the conversion error is shown, nothing changes.
-  v.w.f.ViewMode = vmFitToWidth;
+  v.w.f.ViewState().ViewMode = vmFitToWidth;
   for (const char* typed : {"abc", "1.5", "15 %"}) {
     v.w.TypeZoom(typed);
     const auto messages = v.w.TakeMessages();
     ASSERT_EQ(messages.size(), 1u) << typed;
     EXPECT_TRUE(messages[0].Text.contains("is not a valid integer value")) << typed;
     EXPECT_EQ(v.Zoom(), 75);
-    EXPECT_EQ(v.w.f.ViewMode, vmFitToWidth);
+    EXPECT_EQ(v.w.f.ViewState().ViewMode, vmFitToWidth);
   }
   // Zero and negative are shown and set the mode, the view keeps its zoom.
   v.w.TypeZoom("0");
   EXPECT_EQ(v.Box(), "0%");
-  EXPECT_EQ(v.w.f.ViewMode, vmCustomZoom);
+  EXPECT_EQ(v.w.f.ViewState().ViewMode, vmCustomZoom);
   EXPECT_EQ(v.Zoom(), 75);
   // A zoom whose page would not fit 32 bits is brought down to one that does.
   v.w.TypeZoom("2147483647");
@@ -68,12 +68,12 @@ TEST(ZoomBox, AListChoiceWaitsForEnterOnceTheUserTyped) {
   v.w.TypeZoom("150");
   v.w.TypeZoom("2", false);  // typing, no Enter yet
   EXPECT_EQ(v.Zoom(), 150);
-  v.w.f.ZoomComboBox->setCurrentIndex(0);
-  emit v.w.f.ZoomComboBox->activated(0);  // "800%" chosen with the mouse
+  Part<QComboBox>(v.w.f, "ZoomComboBox")->setCurrentIndex(0);
+  emit Part<QComboBox>(v.w.f, "ZoomComboBox")->activated(0);  // "800%" chosen with the mouse
   EXPECT_EQ(v.Zoom(), 150);
-  v.w.Key(v.w.f.ZoomComboBox, Qt::Key_Return, "\r");
+  v.w.Key(Part<QComboBox>(v.w.f, "ZoomComboBox"), Qt::Key_Return, "\r");
   EXPECT_EQ(v.Zoom(), 800);
-  EXPECT_EQ(v.w.f.ZoomTyping, 0);
+  EXPECT_EQ(v.w.f.ViewState().ZoomTyping, 0);
 }
 
 TEST(ZoomSteps, StartFromTheZoomBoxText) {
@@ -94,7 +94,7 @@ TEST(ZoomSteps, StartFromTheZoomBoxText) {
   v.w.Click("Percent25Menu");
   EXPECT_EQ(v.Zoom(), 25);
   EXPECT_EQ(v.Box(), "25%");
-  EXPECT_DOUBLE_EQ(v.w.f.ZoomFactor, 0.25);
+  EXPECT_DOUBLE_EQ(v.w.f.ViewState().ZoomFactor, 0.25);
 }
 
 TEST(ViewModes, FittingFollowsTheViewSize) {
@@ -107,7 +107,7 @@ TEST(ViewModes, FittingFollowsTheViewSize) {
   EXPECT_EQ(v.Box(), "50%");
 
   // The client height as it is when the command runs (no horizontal bar at 50 %).
-  const int32_t client = v.w.f.ViewImage->Layout().ClientHeight();
+  const int32_t client = Part<TImageBox>(v.w.f, "ViewImage")->Layout().ClientHeight();
   v.w.Click("FitToHeightMenu");
   EXPECT_EQ(v.Zoom(), int32_t(client * 100.0 / 300));
 
@@ -121,8 +121,8 @@ TEST(ViewModes, FittingFollowsTheViewSize) {
   EXPECT_EQ(v.Zoom(), 200);
 
   v.w.Click("FitToWindowMenu");
-  EXPECT_EQ(v.Zoom(), v.w.f.ViewImage->Layout().FitZoom());
-  EXPECT_EQ(v.w.f.ViewMode, vmFitToScreen);
+  EXPECT_EQ(v.Zoom(), Part<TImageBox>(v.w.f, "ViewImage")->Layout().FitZoom());
+  EXPECT_EQ(v.w.f.ViewState().ViewMode, vmFitToScreen);
 }
 
 TEST(ViewModes, QuarterTurnsRefitHalfTurnsAndFlipsKeepTheZoom) {

@@ -201,7 +201,7 @@ TEST(MainFormStart, EveryMenuItem) {
 TEST(MainFormStart, MenuOrderAndSeparators) {
   TTestForms t;
   QStringList top;
-  for (QAction* a : t.Main().PagorinMainMenu->actions()) top << a->objectName();
+  for (QAction* a : t.Main().menuBar()->actions()) top << a->objectName();
   EXPECT_EQ(top, QStringList({"FileMainMenu", "TextEditMainMenu", "ViewEditMainMenu", "ViewMainMenu",
                               "DocumentMainMenu", "OptionsMainMenu", "HelpMainMenu"}));
   for (const auto& [menu, items] : kMenuOrder) {
@@ -219,7 +219,7 @@ TEST(MainFormStart, BandsAndButtons) {
   TTestForms t;
   const char* bands[] = {"FileToolBar", "ViewToolBar", "WorkToolBar", "ToolBar1", "ToolBar2", "ToolBar3", "ViewKeysToolBar"};
   for (int b = 0; b < 7; ++b) {
-    EXPECT_EQ(t.Main().MainToolsCoolBar->Band(b)->objectName(), bands[b]);
+    EXPECT_EQ(Part<TCoolBar>(t.Main(), "MainToolsCoolBar")->Band(b)->objectName(), bands[b]);
     EXPECT_EQ(t.Main().BandShown(b), b < 2) << bands[b];
   }
   for (const TButtonRow& r : kButtons) {
@@ -230,15 +230,15 @@ TEST(MainFormStart, BandsAndButtons) {
     EXPECT_EQ(a->toolTip(), Str(r.hint));
     EXPECT_EQ(a->isEnabled(), r.enabled);
     EXPECT_TRUE(a->isVisible());
-    const auto* button = t.Main().MainToolsCoolBar->Band(r.band)->findChild<QToolButton*>(r.name);
+    const auto* button = Part<TCoolBar>(t.Main(), "MainToolsCoolBar")->Band(r.band)->findChild<QToolButton*>(r.name);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->size(), QSize(50, 40));
     EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     EXPECT_TRUE(button->autoRaise());
     EXPECT_FALSE(button->icon().isNull());
   }
-  QComboBox* zoom = t.Main().ZoomComboBox;
-  EXPECT_EQ(zoom->parentWidget(), t.Main().ViewToolBar);
+  QComboBox* zoom = Part<QComboBox>(t.Main(), "ZoomComboBox");
+  EXPECT_EQ(zoom->parentWidget(), Part<QToolBar>(t.Main(), "ViewToolBar"));
   EXPECT_TRUE(zoom->isEditable());
   EXPECT_EQ(zoom->width(), 63);
   EXPECT_EQ(zoom->toolTip(), "Масштаб");
@@ -246,8 +246,8 @@ TEST(MainFormStart, BandsAndButtons) {
   QStringList zoomItems;
   for (int i = 0; i < zoom->count(); ++i) zoomItems << zoom->itemText(i);
   EXPECT_EQ(zoomItems, QStringList({"800%", "400%", "200%", "100%", "75%", "50%", "25%"}));
-  QComboBox* bpp = t.Main().BPPComboBox;
-  EXPECT_EQ(bpp->parentWidget(), t.Main().WorkToolBar);
+  QComboBox* bpp = Part<QComboBox>(t.Main(), "BPPComboBox");
+  EXPECT_EQ(bpp->parentWidget(), Part<QToolBar>(t.Main(), "WorkToolBar"));
   EXPECT_FALSE(bpp->isEditable());
   EXPECT_EQ(bpp->width(), 61);
   EXPECT_EQ(bpp->toolTip(), "Битов на точку");
@@ -270,34 +270,34 @@ TEST(MainFormStart, PopupMenus) {
     EXPECT_EQ(a->isVisible(), r.visible);
     EXPECT_TRUE(EnabledWhenShown(a));
   }
-  EXPECT_EQ(t.Main().ViewImage->PopupMenu(), t.Main().ViewImagePopupMenu);
-  EXPECT_EQ(t.Main().TextViewImage->PopupMenu(), t.Main().TextImagePopupMenu);
+  EXPECT_EQ(Part<TImageBox>(t.Main(), "ViewImage")->PopupMenu(), Part<QMenu>(t.Main(), "ViewImagePopupMenu"));
+  EXPECT_EQ(Part<TPictureImage>(t.Main(), "TextViewImage")->PopupMenu(), Part<QMenu>(t.Main(), "TextImagePopupMenu"));
 }
 
 TEST(MainFormStart, WindowViewStatusBarAndState) {
   TTestForms t;
   TMainForm& m = t.Main();
   EXPECT_EQ(m.size(), QSize(640, 450));
-  EXPECT_EQ(m.DocFileName, "");
-  EXPECT_EQ(m.DocBitsPerPixel, 0);
-  EXPECT_EQ(m.ViewMode, vmFitToScreen);
-  EXPECT_EQ(m.ZoomFactor, 0.0);
-  EXPECT_EQ(m.ZoomTyping, 0);
-  EXPECT_EQ(m.WorkText, "");
-  EXPECT_EQ(m.RegionList.Count() + m.AreaRegionList.Count() + m.AreaList.Count(), 0);
-  EXPECT_EQ(m.MedianList1.Count() + m.MedianList2.Count(), 0);
-  EXPECT_EQ(std::make_tuple(m.SpChar, m.SpX, m.SpY, m.SpGY, m.SpV, m.FontSize),
+  EXPECT_EQ(m.Document().FileName(), "");
+  EXPECT_EQ(m.Document().BitsPerPixel(), 0);
+  EXPECT_EQ(m.ViewState().ViewMode, vmFitToScreen);
+  EXPECT_EQ(m.ViewState().ZoomFactor, 0.0);
+  EXPECT_EQ(m.ViewState().ZoomTyping, 0);
+  EXPECT_EQ(m.ViewState().WorkText, "");
+  EXPECT_EQ(m.Document().Regions().Count() + m.Document().Analysis().AreaRegionList.Count() + m.Document().Areas().Count(), 0);
+  EXPECT_EQ(m.Document().Analysis().MedianList1.Count() + m.Document().Analysis().MedianList2.Count(), 0);
+  EXPECT_EQ(std::make_tuple(m.Document().Options().SpChar, m.Document().Options().SpX, m.Document().Options().SpY, m.Document().Options().SpGY, m.Document().Options().SpV, m.Document().Options().FontSize),
             std::make_tuple(0.5, 2.0, 2.0, 3.0, 2.1, 14.0));
-  EXPECT_FALSE(m.ShowRegionsWanted || m.ShowAreasWanted || m.JustDoubleClicked || m.MarkDragActive);
-  EXPECT_EQ(std::make_tuple(m.LastToggledLeft, m.LastToggledRight, m.LastToggledTop, m.LastToggledBottom),
+  EXPECT_FALSE(m.PseudoText().Overlay.ShowRegionsWanted || m.PseudoText().Overlay.ShowAreasWanted || m.PseudoText().Marking.JustDoubleClicked || m.PseudoText().Marking.MarkDragActive);
+  EXPECT_EQ(std::make_tuple(m.PseudoText().Marking.LastToggledLeft, m.PseudoText().Marking.LastToggledRight, m.PseudoText().Marking.LastToggledTop, m.PseudoText().Marking.LastToggledBottom),
             std::make_tuple(-1, -1, -1, -1));
-  EXPECT_FALSE(m.CommentModeActive || m.CommentTyping);
-  ASSERT_EQ(m.CommentLines.size(), 50u);
-  for (const QString& s : m.CommentLines) EXPECT_TRUE(s.isEmpty());
-  EXPECT_TRUE(m.HelpFile.endsWith("/Pagorin.hlp"));
+  EXPECT_FALSE(m.PseudoText().Comment.CommentModeActive || m.PseudoText().Comment.CommentTyping);
+  ASSERT_EQ(m.PseudoText().Comment.CommentLines.size(), 50u);
+  for (const std::string& s : m.PseudoText().Comment.CommentLines) EXPECT_TRUE(s.empty());
+  EXPECT_TRUE(m.HelpFile().endsWith("/Pagorin.hlp"));
 
   // The view as the main window configures it.
-  TImageBox* v = m.ViewImage;
+  TImageBox* v = Part<TImageBox>(m, "ViewImage");
   EXPECT_EQ(v->BorderStyle(), TImageViewBase::bsNone);
   EXPECT_TRUE(v->ScrollBars());
   EXPECT_TRUE(v->Center());
@@ -308,21 +308,21 @@ TEST(MainFormStart, WindowViewStatusBarAndState) {
   EXPECT_NE(io.GIF_LZWDecompress, nullptr);
   EXPECT_NE(io.GIF_LZWCompress, nullptr);
   EXPECT_NE(io.TIFF_LZWDecompress, nullptr);
-  for (TPictureImage* p : {m.TextViewImage, m.TmpImage, m.CommentImage, m.UnnamedImage}) {
+  for (TPictureImage* p : {Part<TPictureImage>(m, "TextViewImage"), Part<TPictureImage>(m, "TmpImage"), Part<TPictureImage>(m, "CommentImage"), Part<TPictureImage>(m, "Image1")}) {
     EXPECT_FALSE(p->isVisibleTo(&m)) << p->objectName().toStdString();
     EXPECT_FALSE(p->isEnabled());
   }
-  EXPECT_TRUE(m.UnnamedImage->Stretch());
-  EXPECT_TRUE(m.UnnamedImage->Transparent());
+  EXPECT_TRUE(Part<TPictureImage>(m, "Image1")->Stretch());
+  EXPECT_TRUE(Part<TPictureImage>(m, "Image1")->Transparent());
 
-  EXPECT_EQ(m.MainStatusBar->height(), 19);
-  EXPECT_EQ(m.StatusPanel0->width(), 350);
-  EXPECT_EQ(m.MainProgressBar->width(), 100);
-  EXPECT_EQ(m.StatusPanel2->width(), 100);
-  EXPECT_EQ(m.MainProgressBar->minimum(), 0);
-  EXPECT_EQ(m.MainProgressBar->maximum(), 100);
-  EXPECT_EQ(m.MainProgressBar->value(), 0);
-  EXPECT_TRUE(m.StatusPanel0->text().isEmpty() && m.StatusPanel2->text().isEmpty());
+  EXPECT_EQ(Part<QStatusBar>(m, "MainStatusBar")->height(), 19);
+  EXPECT_EQ(Part<QLabel>(m, "StatusPanel0")->width(), 350);
+  EXPECT_EQ(Part<QProgressBar>(m, "MainProgressBar")->width(), 100);
+  EXPECT_EQ(Part<QLabel>(m, "StatusPanel2")->width(), 100);
+  EXPECT_EQ(Part<QProgressBar>(m, "MainProgressBar")->minimum(), 0);
+  EXPECT_EQ(Part<QProgressBar>(m, "MainProgressBar")->maximum(), 100);
+  EXPECT_EQ(Part<QProgressBar>(m, "MainProgressBar")->value(), 0);
+  EXPECT_TRUE(Part<QLabel>(m, "StatusPanel0")->text().isEmpty() && Part<QLabel>(m, "StatusPanel2")->text().isEmpty());
 }
 
 TEST(MainFormStart, DialogsOfTheMainWindow) {
@@ -331,21 +331,21 @@ TEST(MainFormStart, DialogsOfTheMainWindow) {
   ASSERT_EQ(docFilters.size(), 6u);
   EXPECT_EQ(docFilters[0].first, "All supported formats");
   EXPECT_EQ(docFilters[0].second, "*.BMP;*.GIF;*.JPG;*.PCX;*.TIF");
-  for (TFileDialog* d : {t.Main().FileOpenDialog, t.Main().MainSaveDialog}) {
+  for (TFileDialog* d : {Part<TFileDialog>(t.Main(), "FileOpenDialog"), Part<TFileDialog>(t.Main(), "MainSaveDialog")}) {
     EXPECT_EQ(d->Spec.DefaultExt, "bmp");
     EXPECT_EQ(d->Spec.Filters, docFilters);
   }
-  EXPECT_EQ(t.Main().FileOpenDialog->Spec.Kind, TFileDialogSpec::fdOpen);
-  EXPECT_EQ(t.Main().MainSaveDialog->Spec.Kind, TFileDialogSpec::fdSave);
-  ASSERT_EQ(t.Main().FileSaveDialog->Spec.Filters.size(), 1u);
-  EXPECT_EQ(t.Main().FileSaveDialog->Spec.Filters[0].first, "Windows Bitmap (*.BMP)");
-  EXPECT_EQ(t.Main().FileSaveDialog->Spec.Filters[0].second, "*.BMP");
-  EXPECT_EQ(t.Main().FileSaveDialog->Spec.DefaultExt, "bmp");
-  EXPECT_EQ(t.Main().FontDialog->Font.family(), "MS Sans Serif");
+  EXPECT_EQ(Part<TFileDialog>(t.Main(), "FileOpenDialog")->Spec.Kind, TFileDialogSpec::fdOpen);
+  EXPECT_EQ(Part<TFileDialog>(t.Main(), "MainSaveDialog")->Spec.Kind, TFileDialogSpec::fdSave);
+  ASSERT_EQ(Part<TFileDialog>(t.Main(), "FileSaveDialog")->Spec.Filters.size(), 1u);
+  EXPECT_EQ(Part<TFileDialog>(t.Main(), "FileSaveDialog")->Spec.Filters[0].first, "Windows Bitmap (*.BMP)");
+  EXPECT_EQ(Part<TFileDialog>(t.Main(), "FileSaveDialog")->Spec.Filters[0].second, "*.BMP");
+  EXPECT_EQ(Part<TFileDialog>(t.Main(), "FileSaveDialog")->Spec.DefaultExt, "bmp");
+  EXPECT_EQ(Part<TFontDialog>(t.Main(), "FontDialog")->Font.family(), "MS Sans Serif");
   // The open dialog's answer is kept as document state.
   t.platform.FileAnswers.push_back(QStringLiteral("/tmp/x.tif"));
-  EXPECT_TRUE(t.Main().FileOpenDialog->Execute(&t.Main()));
-  EXPECT_EQ(t.Main().FileOpenDialog->FileName, "/tmp/x.tif");
-  EXPECT_FALSE(t.Main().FileOpenDialog->Execute(&t.Main()));  // cancelled
-  EXPECT_EQ(t.Main().FileOpenDialog->FileName, "/tmp/x.tif");
+  EXPECT_TRUE(Part<TFileDialog>(t.Main(), "FileOpenDialog")->Execute(&t.Main()));
+  EXPECT_EQ(Part<TFileDialog>(t.Main(), "FileOpenDialog")->FileName, "/tmp/x.tif");
+  EXPECT_FALSE(Part<TFileDialog>(t.Main(), "FileOpenDialog")->Execute(&t.Main()));  // cancelled
+  EXPECT_EQ(Part<TFileDialog>(t.Main(), "FileOpenDialog")->FileName, "/tmp/x.tif");
 }

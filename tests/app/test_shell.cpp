@@ -16,8 +16,10 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QFile>
+#include <fstream>
 
 #include "AppEnvironment.h"
+#include "view/Imagebox.h"
 #include "TestSupport.h"
 #include "app/HelpViewer.h"
 #include "app/about.h"
@@ -73,7 +75,7 @@ TEST(Shell, HelpRoutesContextNumbers) {
   EXPECT_EQ(calls[0].Context, 0);  // contents
   EXPECT_EQ(calls[1].Context, 37);
   EXPECT_EQ(calls[2].Context, 14);
-  EXPECT_EQ(calls[0].HelpFile, t.Main().HelpFile);
+  EXPECT_EQ(calls[0].HelpFile, t.Main().HelpFile());
 
   // F1 on a highlighted item opens that item's topic; TechSupp has none.
   struct Case {
@@ -126,8 +128,11 @@ TEST(Shell, ExceptionsEscapingAHandlerAreShownAndTheProgramGoesOn) {
 
   // A command that fails inside the main window: its error is shown, and
   // the window keeps working.
-  t.Main().CommentTyping = true;  // comment typing is not built: the key handler fails
-  Press(&t.Main(), Qt::Key_A, "a");
+  const auto dir = testsupport::TempDir("shell");
+  const std::string junk = (dir / "junk.bmp").string();
+  std::ofstream(junk, std::ios::binary) << "BMxx";
+  t.platform.FileAnswers.push_back(QString::fromStdString(junk));
+  t.Main().Action("OpenFileMenu")->trigger();  // the reader fails
   ASSERT_EQ(t.platform.Messages.size(), 2u);
   EXPECT_EQ(t.platform.Messages[1].Title, "Pagorin");
   EXPECT_EQ(t.platform.Messages[1].Icon, QMessageBox::Critical);
@@ -140,7 +145,7 @@ TEST(Shell, OpenCancelledChangesNothing) {
   t.Main().Action("OpenFileSpeedButton")->trigger();
   EXPECT_TRUE(t.platform.Messages.empty());
   ASSERT_EQ(t.platform.FileDialogs.size(), 1u);
-  EXPECT_TRUE(t.Main().DocFileName.isEmpty());
+  EXPECT_TRUE(t.Main().Document().FileName().empty());
   EXPECT_EQ(t.Main().windowTitle(), "Pagorin");
 }
 
@@ -160,8 +165,8 @@ TEST(Shell, AboutOptionsExitProgressAndCursor) {
   EXPECT_TRUE(t.forms.PagesDlg->isVisible());
   EXPECT_FALSE(t.forms.PagesDlg->isModal());
 
-  t.Main().ViewImageProgress(42);
-  EXPECT_EQ(t.Main().MainProgressBar->value(), 42);
+  emit Part<TImageBox>(t.Main(), "ViewImage")->Progress(42);
+  EXPECT_EQ(Part<QProgressBar>(t.Main(), "MainProgressBar")->value(), 42);
   t.Main().HourOn();
   t.Main().HourOff();
   EXPECT_EQ(t.platform.Cursors, (std::vector<Qt::CursorShape>{Qt::WaitCursor, Qt::ArrowCursor}));
@@ -177,30 +182,30 @@ TEST(Shell, CommandLineOpensOnlyOneExistingFile) {
   QFile(file).open(QIODevice::WriteOnly);
   {
     TTestForms none;
-    EXPECT_TRUE(none.Main().DocFileName.isEmpty());
+    EXPECT_TRUE(none.Main().Document().FileName().empty());
   }
   {
     TTestForms two({file, file});
-    EXPECT_TRUE(two.Main().DocFileName.isEmpty());
+    EXPECT_TRUE(two.Main().Document().FileName().empty());
     EXPECT_TRUE(two.platform.Messages.empty());
   }
   {
     TTestForms missing({dir.filePath("absent.tif")});
-    EXPECT_TRUE(missing.Main().DocFileName.isEmpty());
+    EXPECT_TRUE(missing.Main().Document().FileName().empty());
     EXPECT_TRUE(missing.platform.Messages.empty());  // ignored without a message
   }
   {
     TTestForms folder({dir.path()});
-    EXPECT_TRUE(folder.Main().DocFileName.isEmpty());
+    EXPECT_TRUE(folder.Main().Document().FileName().empty());
   }
   TTestForms one({file});
-  EXPECT_EQ(one.Main().DocFileName, file);
-  EXPECT_EQ(one.Main().FileOpenDialog->FileName, file);
+  EXPECT_EQ(QString::fromStdString(one.Main().Document().FileName()), file);
+  EXPECT_EQ(Part<TFileDialog>(one.Main(), "FileOpenDialog")->FileName, file);
   EXPECT_EQ(one.Main().windowTitle(), "Pagorin");
 }
 
 TEST(OptionsDialog, ActivationFillsTheEditsInTheLocaleFormat) {
-  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+  const TLocaleScope russian(QLocale(QLocale::Russian, QLocale::Russia));
   TTestForms t;
   t.Main().Action("N8")->trigger();
   TPagesDlg& d = *t.forms.PagesDlg;
@@ -213,15 +218,14 @@ TEST(OptionsDialog, ActivationFillsTheEditsInTheLocaleFormat) {
   Press(&d, Qt::Key_F1);
   ASSERT_EQ(t.platform.HelpCalls.size(), 1u);
   EXPECT_EQ(t.platform.HelpCalls[0].Context, 23);
-  QLocale::setDefault(QLocale::c());
 }
 
 TEST(OptionsDialog, OkTakesPositiveValuesAndCancelKeepsTheOld) {
-  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+  const TLocaleScope russian(QLocale(QLocale::Russian, QLocale::Russia));
   TTestForms t;
   TMainForm& m = t.Main();
   TPagesDlg& d = *t.forms.PagesDlg;
-  m.TextOptionsClick();
+  m.Action("N8")->trigger();
   d.SpYEdit->setText("2,5");
   d.SpGYEdit->setText("0");
   d.SpCharEdit->setText("-1");
@@ -229,30 +233,29 @@ TEST(OptionsDialog, OkTakesPositiveValuesAndCancelKeepsTheOld) {
   d.SpVEdit->setText("3,25");
   d.FontSizeEdit->setText("20");
   d.OKBtn->click();
-  EXPECT_EQ(m.SpY, 2.5);
-  EXPECT_EQ(m.SpGY, 3.0);    // 0 leaves it
-  EXPECT_EQ(m.SpChar, 0.5);  // negative leaves it
-  EXPECT_EQ(m.SpX, 4.0);
-  EXPECT_EQ(m.SpV, 3.25);
-  EXPECT_EQ(m.FontSize, 20.0);
+  EXPECT_EQ(m.Document().Options().SpY, 2.5);
+  EXPECT_EQ(m.Document().Options().SpGY, 3.0);    // 0 leaves it
+  EXPECT_EQ(m.Document().Options().SpChar, 0.5);  // negative leaves it
+  EXPECT_EQ(m.Document().Options().SpX, 4.0);
+  EXPECT_EQ(m.Document().Options().SpV, 3.25);
+  EXPECT_EQ(m.Document().Options().FontSize, 20.0);
   EXPECT_FALSE(d.isVisible());
 
-  m.TextOptionsClick();
+  m.Action("N8")->trigger();
   d.SpYEdit->setText("9");
   d.CancelBtn->click();
   EXPECT_FALSE(d.isVisible());
-  EXPECT_EQ(m.SpY, 2.5);
-  m.TextOptionsClick();
+  EXPECT_EQ(m.Document().Options().SpY, 2.5);
+  m.Action("N8")->trigger();
   EXPECT_EQ(d.SpYEdit->text(), "2,5");  // reopened: the kept value, not the typing
-  QLocale::setDefault(QLocale::c());
 }
 
 TEST(OptionsDialog, TextThatIsNoNumberStopsTheConversion) {
-  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+  const TLocaleScope russian(QLocale(QLocale::Russian, QLocale::Russia));
   TTestForms t;
   TMainForm& m = t.Main();
   TPagesDlg& d = *t.forms.PagesDlg;
-  m.TextOptionsClick();
+  m.Action("N8")->trigger();
   d.SpYEdit->setText("7");
   d.SpGYEdit->setText("8");
   d.SpCharEdit->setText("abc");
@@ -260,9 +263,9 @@ TEST(OptionsDialog, TextThatIsNoNumberStopsTheConversion) {
   d.OKBtn->click();
   ASSERT_EQ(t.platform.Messages.size(), 1u);
   EXPECT_EQ(t.platform.Messages[0].Text, "'abc' is not a valid floating point value");
-  EXPECT_EQ(m.SpY, 7.0);  // read before the failure
-  EXPECT_EQ(m.SpGY, 8.0);
-  EXPECT_EQ(m.SpX, 2.0);  // after it: unchanged
+  EXPECT_EQ(m.Document().Options().SpY, 7.0);  // read before the failure
+  EXPECT_EQ(m.Document().Options().SpGY, 8.0);
+  EXPECT_EQ(m.Document().Options().SpX, 2.0);  // after it: unchanged
   EXPECT_TRUE(d.isVisible());
   d.SpCharEdit->setText("");
   d.OKBtn->click();
@@ -271,7 +274,28 @@ TEST(OptionsDialog, TextThatIsNoNumberStopsTheConversion) {
   d.SpCharEdit->setText("1.5");  // the point is not this locale's separator
   d.OKBtn->click();
   EXPECT_EQ(t.platform.Messages.size(), 3u);
-  QLocale::setDefault(QLocale::c());
+}
+
+// The edits show the general format, exponents included, and read back
+// what they show.
+TEST(OptionsDialog, AValueInExponentNotationReadsBack) {
+  const TLocaleScope russian(QLocale(QLocale::Russian, QLocale::Russia));
+  TTestForms t;
+  TMainForm& m = t.Main();
+  TPagesDlg& d = *t.forms.PagesDlg;
+  m.Action("N8")->trigger();
+  d.FontSizeEdit->setText("1,5E20");
+  d.SpVEdit->setText("0,00005");
+  d.OKBtn->click();
+  ASSERT_TRUE(t.platform.Messages.empty());
+  EXPECT_EQ(m.Document().Options().FontSize, 1.5e20);
+  m.Action("N8")->trigger();
+  EXPECT_EQ(d.FontSizeEdit->text(), "1,5E20");
+  EXPECT_EQ(d.SpVEdit->text(), "0,00005");
+  d.OKBtn->click();
+  EXPECT_TRUE(t.platform.Messages.empty());
+  EXPECT_EQ(m.Document().Options().FontSize, 1.5e20);
+  EXPECT_EQ(m.Document().Options().SpV, 0.00005);
 }
 
 TEST(ProgressWindow, OkHidesOnlyAfterTheRun) {
@@ -292,7 +316,7 @@ TEST(ProgressWindow, OkHidesOnlyAfterTheRun) {
 }
 
 TEST(ProgressWindow, CountersAndSpeeds) {
-  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+  const TLocaleScope russian(QLocale(QLocale::Russian, QLocale::Russia));
   TTestForms t;
   TWorkForm& w = *t.forms.WorkForm;
   w.SetColEntCount(4000000000u);
@@ -304,7 +328,6 @@ TEST(ProgressWindow, CountersAndSpeeds) {
   EXPECT_EQ(w.RegSpeed->text(), "6,25");
   w.ResetCounters();
   EXPECT_EQ(w.RegSpeed->text(), "0");
-  QLocale::setDefault(QLocale::c());
 }
 
 TEST(HelpViewer, ShowsTheTopicFromTheBuiltInCopyWhenNoFileIsBeside) {
@@ -328,10 +351,10 @@ TEST(Shell, ClosingTheMainWindowEndsTheProgramWithOtherWindowsOpen) {
   t.Main().show();
   bool forced = false;
   QTimer::singleShot(0, [&] {
-    t.Main().AboutMenuClick();
-    t.Main().TextOptionsClick();
-    t.Main().HelpClick();
-    t.Main().ExitMenuClick();
+    t.Main().Action("AboutMenu")->trigger();
+    t.Main().Action("N8")->trigger();
+    t.Main().Action("Help")->trigger();
+    t.Main().Action("ExitMenu")->trigger();
   });
   QTimer::singleShot(5000, [&] {
     forced = true;

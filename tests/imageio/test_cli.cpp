@@ -9,24 +9,7 @@
 
 namespace {
 
-struct Result {
-  int code;
-  std::string out, err;
-};
-
-// Runs pagorin-cli with `args` (already quoted), capturing both outputs.
-Result Cli(const std::string& args, const std::filesystem::path& dir) {
-  const std::string errFile = (dir / "stderr.txt").string();
-  const std::string cmd = "'" + testsupport::CliPath() + "' " + args + " 2>'" + errFile + "'";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int status = pclose(p);
-  const auto err = ReadWholeFile(errFile);
-  return {WEXITSTATUS(status), out, std::string(err.begin(), err.end())};
-}
+using Result = testsupport::TCliRun;
 
 std::string Q(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
 
@@ -67,7 +50,7 @@ TEST(CliDump, EqualsImageMagickRgbOutput) {
   for (const auto& c : cases) {
     const auto file = dir / c.name;
     magick::Convert(Q(c.input) + " " + c.args + Q(file));
-    const Result r = Cli("dump " + Q(file), dir);
+    const Result r = testsupport::RunCli("dump " + Q(file));
     EXPECT_EQ(r.code, 0) << c.name << ": " << r.err;
     std::vector<uint8_t> theirs = magick::Rgb(file.string());
     for (auto& b : theirs) b = c.map == kTopFiveBits ? uint8_t(b & 0xF8) : c.map == kNegative ? uint8_t(255 - b) : b;
@@ -83,7 +66,7 @@ TEST(CliInfo, PrintsTheParametersAsJson) {
                             24, 0, 0, 0, 0, 0, 24, 0, 0, 0, 0x23, 0x2E, 0, 0, 0x23, 0x2E, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   v.resize(78, 0x80);
   TFileStream(bmp.string(), TFileMode::fmCreate).Write(v.data(), v.size());
-  const Result r = Cli("info " + Q(bmp), dir);
+  const Result r = testsupport::RunCli("info " + Q(bmp));
   ASSERT_EQ(r.code, 0) << r.err;
   for (const char* kv : {"\"format\": \"BMP\"", "\"width\": 3", "\"height\": 2", "\"pixelFormat\": \"24bit\"",
                          "\"bitsPerSample\": 8", "\"samplesPerPixel\": 3", "\"dpiX\": 300", "\"dpiY\": 300",
@@ -110,21 +93,21 @@ TEST(CliConvert, SaveRulesAndOptions) {
   const auto header = [&](const std::filesystem::path& f) { return ReadWholeFile(f.string()); };
 
   // PCX gets run-length coding by default, none with --no-rle.
-  ASSERT_EQ(Cli("convert " + Q(in) + " " + Q(dir / "a.pcx"), dir).code, 0);
+  ASSERT_EQ(testsupport::RunCli("convert " + Q(in) + " " + Q(dir / "a.pcx")).code, 0);
   EXPECT_EQ(header(dir / "a.pcx")[2], 1);
   EXPECT_EQ(header(dir / "a.pcx")[65], 3);
-  ASSERT_EQ(Cli("convert " + Q(in) + " " + Q(dir / "b.PCX") + " --no-rle --bpp 1", dir).code, 0);
+  ASSERT_EQ(testsupport::RunCli("convert " + Q(in) + " " + Q(dir / "b.PCX") + " --no-rle --bpp 1").code, 0);
   EXPECT_EQ(header(dir / "b.PCX")[2], 0);
   EXPECT_EQ(header(dir / "b.PCX")[3], 1);
   // BMP: --bpp 8 with RLE8 by the save rules; 24 bits stay uncompressed.
-  ASSERT_EQ(Cli("convert " + Q(in) + " " + Q(dir / "c.bmp") + " --bpp 8", dir).code, 0);
+  ASSERT_EQ(testsupport::RunCli("convert " + Q(in) + " " + Q(dir / "c.bmp") + " --bpp 8").code, 0);
   EXPECT_EQ(header(dir / "c.bmp")[28], 8);
   EXPECT_EQ(header(dir / "c.bmp")[30], 1);
-  ASSERT_EQ(Cli("convert " + Q(in) + " " + Q(dir / "d.bmp"), dir).code, 0);
+  ASSERT_EQ(testsupport::RunCli("convert " + Q(in) + " " + Q(dir / "d.bmp")).code, 0);
   EXPECT_EQ(header(dir / "d.bmp")[28], 24);
   EXPECT_EQ(header(dir / "d.bmp")[30], 0);
   // A document command before saving: a quarter turn swaps the sides.
-  const Result turned = Cli("convert " + Q(in) + " " + Q(dir / "e.bmp") + " --rotate 90", dir);
+  const Result turned = testsupport::RunCli("convert " + Q(in) + " " + Q(dir / "e.bmp") + " --rotate 90");
   ASSERT_EQ(turned.code, 0) << turned.err;
   EXPECT_EQ(header(dir / "e.bmp")[18], 4);
   EXPECT_EQ(header(dir / "e.bmp")[22], 9);
@@ -155,7 +138,7 @@ TEST(Cli, ExitCodesAndMessages) {
       {"convert " + Q(junk) + " " + Q(dir / "out.bmp"), 1, "unrecognized BMP"},
   };
   for (const auto& c : cases) {
-    const Result r = Cli(c.args, dir);
+    const Result r = testsupport::RunCli(c.args);
     EXPECT_EQ(r.code, c.code) << c.args << ": " << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
   }

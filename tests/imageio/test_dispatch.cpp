@@ -313,16 +313,3 @@ TEST(DocSave, ParametersByExtensionAndDepth) {
   SetDocSaveParams(grey, DocSaveFormat("x.JPG"), 1);
   EXPECT_EQ(grey.JPEG_ColorSpace, ioJPEG_GRAYLEV);
 }
-
-TEST(DocSave, OnlyTheFiveExtensionsWrite) {
-  const auto dir = testsupport::TempDir("docsave");
-  Fixture f;
-  Paint(f.bm(), 6, 2);
-  EXPECT_TRUE(SaveDocument(f.io, (dir / "page.bmp").string(), 24));
-  EXPECT_EQ(FindFileFormat((dir / "page.bmp").string()), "BMP");
-  for (const char* name : {"page.jpeg", "page.tiff", "page.png", "page"}) {
-    EXPECT_FALSE(SaveDocument(f.io, (dir / name).string(), 24)) << name;
-    EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
-  }
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
-}

@@ -9,13 +9,11 @@
 
 namespace {
 
-std::string Cli(const std::string& args) {
-  const std::vector<uint8_t> out = magick::Run("\"" + testsupport::CliPath() + "\" " + args);
-  return std::string(out.begin(), out.end());
-}
+std::string Cli(const std::string& args) { return testsupport::RunCli(args).out; }
 
 std::vector<uint8_t> CliBytes(const std::string& args) {
-  return magick::Run("\"" + testsupport::CliPath() + "\" " + args);
+  const std::string out = Cli(args);
+  return {out.begin(), out.end()};
 }
 
 void Save(const std::string& file, const std::vector<uint8_t>& bytes) {

@@ -378,19 +378,6 @@ TEST(TiffFile, FileEntryPointsInsertDeleteAndCount) {
 
 // ---- pagorin-cli ----
 
-namespace {
-int RunCli(const std::string& args, std::string* out = nullptr) {
-  const std::string cmd = "'" + testsupport::CliPath() + "' " + args + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string s;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) s.append(buf, n);
-  const int status = pclose(p);
-  if (out) *out = s;
-  return WEXITSTATUS(status);
-}
-}  // namespace
 
 TEST(TiffCli, PagesAndCompressions) {
   QuietLibtiff();
@@ -405,14 +392,15 @@ TEST(TiffCli, PagesAndCompressions) {
   b.raw = BilevelRows(24, 10, 3);
   const auto multi = dir / "multi.tif";
   WriteLibtiff(multi, {a, b});
-  std::string out;
-  ASSERT_EQ(RunCli("info '" + multi.string() + "' --page 1", &out), 0);
-  EXPECT_NE(out.find("\"width\": 24"), std::string::npos) << out;
-  EXPECT_NE(out.find("\"tiffImages\": 2"), std::string::npos) << out;
+  testsupport::TCliRun run = testsupport::RunCli("info '" + multi.string() + "' --page 1");
+  ASSERT_EQ(run.code, 0);
+  EXPECT_NE(run.out.find("\"width\": 24"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"tiffImages\": 2"), std::string::npos) << run.out;
   // A page the file does not have is an error, not an empty image.
-  EXPECT_EQ(RunCli("info '" + multi.string() + "' --page 2", &out), 1);
-  ASSERT_EQ(RunCli("dump '" + multi.string() + "' --page 1", &out), 0);
-  EXPECT_GE(out.size(), size_t(24 * 10 * 3));
+  EXPECT_EQ(testsupport::RunCli("info '" + multi.string() + "' --page 2").code, 1);
+  run = testsupport::RunCli("dump '" + multi.string() + "' --page 1");
+  ASSERT_EQ(run.code, 0);
+  EXPECT_GE(run.out.size(), size_t(24 * 10 * 3));
   const struct {
     const char* name;
     uint16_t tag;
@@ -421,7 +409,8 @@ TEST(TiffCli, PagesAndCompressions) {
                {"g4", COMPRESSION_CCITTFAX4}};
   for (const auto& c : names) {
     const std::string target = (dir / (std::string(c.name) + ".tif")).string();
-    ASSERT_EQ(RunCli("convert '" + multi.string() + "' '" + target + "' --page 1 --compression " + c.name), 0) << c.name;
+    ASSERT_EQ(testsupport::RunCli("convert '" + multi.string() + "' '" + target + "' --page 1 --compression " + c.name).code, 0)
+        << c.name;
     Warnings() = 0;
     TLibtiffImage info;
     const std::vector<uint8_t> raw = LibtiffDecode(target, 0, &info);

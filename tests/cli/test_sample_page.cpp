@@ -15,19 +15,6 @@
 
 namespace {
 
-int RunCli(const std::string& args, const std::filesystem::path& errFile) {
-  const std::string cmd = "\"" + testsupport::CliPath() + "\" " + args + " 2>\"" + errFile.string() + "\"";
-  const int rc = std::system(cmd.c_str());
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
-std::string ReadText(const std::filesystem::path& p) {
-  std::ifstream f(p);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 // What the checks need of a page: size, depth, resolution, ink per column
 // over the body (below the heading, above the page number).
 struct TPageScan {
@@ -110,15 +97,17 @@ void ExpectTwoColumnPage(const TPageScan& s) {
 
 TEST(SamplePage, TwoColumnsOfTextAt300DpiAsBmp) {
   const auto dir = testsupport::TempDir("sample");
-  ASSERT_EQ(RunCli("sample \"" + (dir / "sample.bmp").string() + "\"", dir / "err.txt"), 0) << ReadText(dir / "err.txt");
+  const testsupport::TCliRun r = testsupport::RunCli("sample \"" + (dir / "sample.bmp").string() + "\"");
+  ASSERT_EQ(r.code, 0) << r.err;
   ExpectTwoColumnPage(ScanWithOurReader((dir / "sample.bmp").string()));
 }
 
 TEST(SamplePage, TwoColumnsOfTextAt300DpiAsTiff) {
   const auto dir = testsupport::TempDir("sample");
   const auto out = dir / "sample.tif";
-  const int rc = RunCli("sample \"" + out.string() + "\"", dir / "err.txt");
-  const std::string err = ReadText(dir / "err.txt");
+  const testsupport::TCliRun r = testsupport::RunCli("sample \"" + out.string() + "\"");
+  const int rc = r.code;
+  const std::string& err = r.err;
   if (rc != 0 && err.find("not built yet") != std::string::npos) GTEST_SKIP() << "TIFF writer not built yet";
   ASSERT_EQ(rc, 0) << err;
   ExpectTwoColumnPage(ScanWithLibtiff(out.string()));
@@ -126,14 +115,15 @@ TEST(SamplePage, TwoColumnsOfTextAt300DpiAsTiff) {
 
 TEST(SamplePage, NeedsExactlyOneOutputNameOfTheFiveFormats) {
   const auto dir = testsupport::TempDir("sample");
-  EXPECT_EQ(RunCli("sample", dir / "err.txt"), 2);
-  EXPECT_EQ(RunCli("sample a.tif b.tif", dir / "err.txt"), 2);
+  EXPECT_EQ(testsupport::RunCli("sample").code, 2);
+  EXPECT_EQ(testsupport::RunCli("sample a.tif b.tif").code, 2);
   // No writer for the name: refused, not written as a BMP under it.
-  EXPECT_EQ(RunCli("sample \"" + (dir / "page.png").string() + "\"", dir / "err.txt"), 2);
+  EXPECT_EQ(testsupport::RunCli("sample \"" + (dir / "page.png").string() + "\"").code, 2);
   EXPECT_FALSE(std::filesystem::exists(dir / "page.png"));
   // A GIF needs the LZW coder the program installs; it holds the BMP's pixels.
-  ASSERT_EQ(RunCli("sample \"" + (dir / "page.gif").string() + "\"", dir / "err.txt"), 0) << ReadText(dir / "err.txt");
-  ASSERT_EQ(RunCli("sample \"" + (dir / "page.bmp").string() + "\"", dir / "err.txt"), 0);
+  const testsupport::TCliRun gifRun = testsupport::RunCli("sample \"" + (dir / "page.gif").string() + "\"");
+  ASSERT_EQ(gifRun.code, 0) << gifRun.err;
+  ASSERT_EQ(testsupport::RunCli("sample \"" + (dir / "page.bmp").string() + "\"").code, 0);
   auto read = [](const std::filesystem::path& p) {
     TPlainImageHost host;
     TImageBoxIO io;

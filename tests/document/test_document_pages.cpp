@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "app/logic/DocumentIO.h"
+#include "app/logic/Document.h"
 #include "imageio/DocSave.h"
 
 namespace {
@@ -137,25 +137,22 @@ TEST_P(MultiPage, SaveReplacesOnlyTheShownPage) {
   c.write(path, 3);
   ASSERT_EQ(c.read(path).size(), 3u);
 
-  TPlainImageHost host;
-  TImageBoxIO io;
-  io.SetAttachedImageBox(&host);
-  InstallLZWCoders(io.Params());
+  TDocument doc;
+  TImageBoxIO& io = doc.IO();
   io.Params().TIFF_ImageIndex = 1;
   io.Params().GIF_ImageIndex = 1;
-  doclogic::TOpenedFile opened;
   try {
-    opened = doclogic::LoadDocumentImage(io, path);
+    doc.Open(path);
   } catch (const std::exception& e) {
     if (std::string(e.what()).find("not built yet") != std::string::npos) GTEST_SKIP() << e.what();
     throw;
   }
-  TBitmap& bmp = *host.GetFBitmap();
+  TBitmap& bmp = doc.Page();
   ASSERT_EQ(bmp.Width(), kW);
   for (int y = 0; y < kH; ++y) bmp.SetBit(3, y, false);
 
   try {
-    ASSERT_TRUE(doclogic::SaveDocumentImage(io, path, opened));
+    ASSERT_TRUE(doc.SaveImage());
   } catch (const std::exception& e) {
     if (std::string(e.what()).find("not built yet") != std::string::npos) GTEST_SKIP() << e.what();
     throw;
@@ -169,7 +166,7 @@ TEST_P(MultiPage, SaveReplacesOnlyTheShownPage) {
   // A writer that fails half-way leaves the file and the folder as they were.
   const std::vector<uint8_t> before = FileBytes(path);
   io.OnProgress = [](void*, int) { throw EInvalidGraphic("disk full"); };
-  EXPECT_ANY_THROW(doclogic::SaveDocumentImage(io, path, opened));
+  EXPECT_ANY_THROW(doc.SaveImage());
   EXPECT_EQ(FileBytes(path), before);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 }

@@ -9,17 +9,18 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "app/logic/DocumentIO.h"
+#include "app/logic/Document.h"
 
 namespace {
 
 bool NotBuiltYet(const std::exception& e) { return std::string(e.what()).find("not built yet") != std::string::npos; }
 
-struct TDocument {
-  TPlainImageHost host;
-  TImageBoxIO io;
-  TDocument() {
-    io.SetAttachedImageBox(&host);
+// A document on its own host with a small page already in it.
+struct TDocFixture {
+  TDocument doc;
+  TPlainImageHost& host = static_cast<TPlainImageHost&>(doc.Host());
+  TImageBoxIO& io = doc.IO();
+  TDocFixture() {
     host.GetFBitmap()->SetSize(13, 7, TPixelFormat::pf1bit);
     host.GetFBitmap()->SetBit(3, 4, false);
     io.Params().BitsPerSample = 1;
@@ -38,12 +39,12 @@ TEST(DocumentLoad, AFileThatIsNotLoadedLeavesTheDocumentAsItWas) {
   for (const std::string& n : names) {
     const auto path = (dir / n).string();
     std::ofstream(path, std::ios::binary) << "\x89PNG\r\n\x1a\n0000";
-    TDocument doc;
+    TDocFixture doc;
     const std::vector<uint8_t> before = doc.Pixels();
     try {
-      doclogic::LoadDocumentImage(doc.io, path);
+      doc.doc.Load(path);
       ADD_FAILURE() << n << " counted as loaded";
-    } catch (const doclogic::ENotLoaded& e) {
+    } catch (const ENotLoaded& e) {
       EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
     } catch (const std::exception& e) {
       if (NotBuiltYet(e)) GTEST_SKIP() << e.what();
@@ -60,12 +61,12 @@ TEST(DocumentLoad, AFileThatIsNotLoadedLeavesTheDocumentAsItWas) {
   const auto gif = (dir / "empty.gif").string();
   const char bytes[] = "GIF89a\x02\x00\x02\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff\x3b";
   std::ofstream(gif, std::ios::binary).write(bytes, sizeof bytes - 1);
-  TDocument doc;
+  TDocFixture doc;
   InstallLZWCoders(doc.io.Params());
   try {
-    doclogic::LoadDocumentImage(doc.io, gif);
+    doc.doc.Load(gif);
     ADD_FAILURE() << "a GIF without an image counted as loaded";
-  } catch (const doclogic::ENotLoaded& e) {
+  } catch (const ENotLoaded& e) {
     EXPECT_EQ(std::string(e.what()), "Файл не содержит изображения: " + gif);
   }
   EXPECT_EQ(doc.host.GetFBitmap()->Width(), 13);
@@ -103,9 +104,9 @@ TEST(DocumentLoad, ALoadedFileReplacesPixelsAndParameters) {
     io.Params().SamplesPerPixel = 1;
     io.SaveToFileBMP(path);
   }
-  TDocument doc;
-  const doclogic::TOpenedFile opened = doclogic::LoadDocumentImage(doc.io, path);
-  EXPECT_EQ(opened.name, path);
+  TDocFixture doc;
+  doc.doc.Load(path);
+  EXPECT_EQ(doc.doc.SourceName(), path);
   TBitmap want;
   Pattern(want, 37, 11, 1);
   const TBitmap& got = *doc.host.GetFBitmap();
@@ -122,8 +123,9 @@ TEST(DocumentSave, AnExtensionWithoutAWriterWritesNothing) {
   for (const char* name : {"x.jpeg", "x.tiff", "x.png", "x"}) {
     const auto path = dir / name;
     std::ofstream(path, std::ios::binary) << "old";
-    TDocument doc;
-    EXPECT_FALSE(doclogic::SaveDocumentImage(doc.io, path.string(), {})) << name;
+    TDocFixture doc;
+    doc.doc.SetFileName(path.string());
+    EXPECT_FALSE(doc.doc.SaveImage()) << name;
     EXPECT_EQ(FileBytes(path), std::vector<uint8_t>({'o', 'l', 'd'})) << name;
     std::filesystem::remove(path);
   }
@@ -134,9 +136,10 @@ TEST(DocumentSave, AFailingWriterLeavesTheOldFile) {
   const auto dir = testsupport::TempDir("docio");
   const auto path = dir / "page.bmp";
   std::ofstream(path, std::ios::binary) << "old";
-  TDocument doc;
+  TDocFixture doc;
   doc.io.OnProgress = [](void*, int) { throw EInvalidGraphic("disk full"); };
-  EXPECT_THROW(doclogic::SaveDocumentImage(doc.io, path.string(), {}), EInvalidGraphic);
+  doc.doc.SetFileName(path.string());
+  EXPECT_THROW(doc.doc.SaveImage(), EInvalidGraphic);
   EXPECT_EQ(FileBytes(path), std::vector<uint8_t>({'o', 'l', 'd'}));
   EXPECT_EQ(FilesIn(dir), 1u);
 }

@@ -1,0 +1,147 @@
+#include "Document.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "DocumentLogic.h"
+#include "analysis/Lists.h"
+#include "imageio/Stream.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return !a.empty() && !b.empty() && fs::equivalent(a, b, ec) && !ec;
+}
+
+int32_t PageCount(TDocFormat format, const std::string& name) {
+  try {
+    return format == TDocFormat::dfTIFF ? EnumTIFFIm(name) : EnumGifIm(name);
+  } catch (const std::exception&) {
+    return 0;  // not a file of that format: it is simply replaced
+  }
+}
+
+int32_t ParamsDepth(const TIOParamsVals& p) { return p.BitsPerSample * p.SamplesPerPixel; }
+
+}  // namespace
+
+TDocument::TDocument() : ownHost_(std::make_unique<TPlainImageHost>()), ownIo_(std::make_unique<TImageBoxIO>()) {
+  io_ = ownIo_.get();
+  io_->SetAttachedImageBox(ownHost_.get());
+  InstallLZWCoders(io_->Params());
+}
+
+TDocument::TDocument(TImageBoxIO& io) : io_(&io) { InstallLZWCoders(io_->Params()); }
+
+TDocument::~TDocument() = default;
+
+void TDocument::TakeDepthFromParams() { bitsPerPixel_ = ParamsDepth(Params()); }
+
+std::string TDocument::KeysFileName() const { return doclogic::KeysFileName(fileName_); }
+
+void TDocument::LeaveTextMode() {
+  textMode_ = false;
+  analysis_.RegionList.Clear();
+  analysis_.AreaList.Clear();
+}
+
+bool TDocument::LoadLists() { return analysis_.LoadListsFromFile(fileName_); }
+bool TDocument::SaveLists() const { return analysis_.SaveListsToFile(fileName_); }
+
+void TDocument::Load(const std::string& name) {
+  if (!FileExists(name)) throw EFOpenError("Cannot open file \"" + name + "\"");
+  TPlainImageHost scratch;
+  TImageBoxIO reader;
+  reader.SetAttachedImageBox(&scratch);
+  reader.AssignParams(*io_);
+  reader.Params().FileName.clear();
+  reader.OnProgress = io_->OnProgress;
+  reader.MsgLanguage = io_->MsgLanguage;
+  reader.StreamHeaders = io_->StreamHeaders;
+  reader.SetBackground(io_->Background());
+  reader.LoadFromFile(name);
+
+  TBitmap* loaded = scratch.GetFBitmap();
+  if (reader.Params().FileName.empty()) throw ENotLoaded("Формат файла не поддерживается: " + name);
+  if (loaded->Empty()) throw ENotLoaded("Файл не содержит изображения: " + name);
+
+  TBitmap* target = io_->Bitmap();
+  if (!target) throw ENotLoaded("Нет изображения для загрузки: " + name);
+  target->Swap(*loaded);
+  target->Touch();
+  io_->AssignParams(reader);
+  if (TImageHost* view = io_->AttachedImageBox()) view->SetDpi(scratch.DpiX(), scratch.DpiY());
+  io_->Update();
+
+  sourceName_ = name;
+  sourceTiffPage_ = reader.Params().TIFF_ImageIndex;
+  sourceGifImage_ = reader.Params().GIF_ImageIndex;
+  bitsPerPixel_ = ParamsDepth(Params());
+  modified_ = false;
+}
+
+void TDocument::Open(const std::string& name) {
+  Load(name);
+  fileName_ = name;
+}
+
+void TDocument::OpenPage(const std::string& name, int32_t page) {
+  if (!FileExists(name)) throw EFOpenError("Cannot open file \"" + name + "\"");
+  Params().TIFF_ImageIndex = page;
+  Params().GIF_ImageIndex = page;
+  // The TIFF reader passes over a page the file does not have; here that is an error.
+  if (FindFileFormat(name) == "TIF" && page != 0) {
+    const int32_t pages = EnumTIFFIm(name);
+    if (page < 0 || page >= pages)
+      throw EInvalidGraphic("\"" + name + "\" has no page " + std::to_string(page) + " (pages 0 to " +
+                            std::to_string(pages - 1) + ")");
+  }
+  Open(name);
+}
+
+// The page is deleted from a copy of the file and the page image inserted
+// there at its index; the copy replaces the file only when both succeeded.
+void TDocument::ReplacePage(TDocFormat format, int32_t page) {
+  EditFileCopy(fileName_, [&](TSafeFileWriter& copy) {
+    if (format == TDocFormat::dfTIFF) {
+      DeleteTIFFIm(copy.TempName(), page);
+      Params().TIFF_ImageIndex = page;
+      return io_->InsertToFileTIFF(copy.TempName());
+    }
+    DeleteGifIm(copy.TempName(), page);
+    Params().GIF_ImageIndex = page;
+    return io_->InsertToFileGif(copy.TempName());
+  });
+}
+
+bool TDocument::SaveImage() {
+  const TDocFormat format = DocSaveFormat(fileName_);
+  if (format == TDocFormat::dfNone) return false;
+  TIOParamsVals& p = Params();
+  SetDocSaveParams(p, format, ParamsDepth(p));
+  const bool pages = format == TDocFormat::dfTIFF || format == TDocFormat::dfGIF;
+  if (pages && SameFile(fileName_, sourceName_) && PageCount(format, fileName_) > 1)
+    ReplacePage(format, format == TDocFormat::dfTIFF ? sourceTiffPage_ : sourceGifImage_);
+  else
+    WriteDocument(*io_, format, fileName_);
+  return true;
+}
+
+bool TDocument::Save() {
+  if (!SaveImage()) return false;
+  SaveLists();
+  modified_ = false;
+  return true;
+}
+
+bool TDocument::Export(const std::string& name, const std::function<void(TIOParamsVals&)>& adjust) {
+  const TDocFormat format = DocSaveFormat(name);
+  if (format == TDocFormat::dfNone) return false;
+  SetDocSaveParams(Params(), format, bitsPerPixel_);
+  if (adjust) adjust(Params());
+  WriteDocument(*io_, format, name);
+  return true;
+}

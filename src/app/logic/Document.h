@@ -1,0 +1,132 @@
+// The open document: its page, the file it was read from and the name it is
+// saved under, whether it has unsaved changes, and its analysis (the region
+// and area lists, the options, pseudo-text mode). Loading and saving follow
+// the main window's rules; the window and every pagorin-cli verb go through
+// this class, so the tool's results are the window's.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "analysis/Analysis.h"
+#include "imageio/DocSave.h"
+#include "imageio/Imageboxio.h"
+#include "imaging/ImageHost.h"
+
+// A file the I/O part did not load (an extension it does not read, a PNG,
+// whose pixels are not decoded, a GIF without an image).
+class ENotLoaded : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class TDocument {
+ public:
+  // A document on a page host of its own (the command-line tool, tests).
+  TDocument();
+  // A document on the bitmap `io` is attached to (the window's view).
+  explicit TDocument(TImageBoxIO& io);
+  ~TDocument();
+  TDocument(const TDocument&) = delete;
+  TDocument& operator=(const TDocument&) = delete;
+
+  // ---- the page
+  TImageBoxIO& IO() { return *io_; }
+  TIOParamsVals& Params() { return io_->Params(); }
+  const TIOParamsVals& Params() const { return io_->Params(); }
+  TBitmap& Page() { return *io_->Bitmap(); }
+  const TBitmap& Page() const { return *io_->Bitmap(); }
+  TImageHost& Host() { return *io_->AttachedImageBox(); }
+  // The depth the document has: set by a load and by TakeDepthFromParams.
+  int32_t BitsPerPixel() const { return bitsPerPixel_; }
+  // After a colour-depth change: the depth becomes what the parameters say.
+  void TakeDepthFromParams();
+
+  // ---- names (in the file system's encoding)
+  // Where Save writes; the list files and the keys image are named after it.
+  const std::string& FileName() const { return fileName_; }
+  void SetFileName(const std::string& name) { fileName_ = name; }
+  // The file the page was read from, and its page: Reload reads it again,
+  // and saving into that same multi-page file replaces only this page.
+  const std::string& SourceName() const { return sourceName_; }
+  void SetSourceName(const std::string& name) { sourceName_ = name; }
+  int32_t SourceTiffPage() const { return sourceTiffPage_; }
+  int32_t SourceGifImage() const { return sourceGifImage_; }
+  std::string KeysFileName() const;
+
+  // ---- modified state
+  bool HasUnsavedChanges() const { return modified_; }
+  void MarkModified() { modified_ = true; }
+  void MarkSaved() { modified_ = false; }
+
+  // ---- analysis and pseudo-text mode
+  TAnalysis& Analysis() { return analysis_; }
+  const TAnalysis& Analysis() const { return analysis_; }
+  TAnalysisOptions& Options() { return analysis_.Options; }
+  TRegionList& Regions() { return analysis_.RegionList; }
+  const TRegionList& Regions() const { return analysis_.RegionList; }
+  TAreaList& Areas() { return analysis_.AreaList; }
+  const TAreaList& Areas() const { return analysis_.AreaList; }
+  // True while the page shows the results of the analysis.
+  bool TextMode() const { return textMode_; }
+  void EnterTextMode() { textMode_ = true; }
+  // Leaving pseudo-text mode forgets the lists.
+  void LeaveTextMode();
+  // The list files beside FileName: loaded (true when both hold records,
+  // the window then enters pseudo-text mode) and written (true when both
+  // were written).
+  bool LoadLists();
+  bool SaveLists() const;
+
+  // ---- loading
+  // Reads `name` by its extension with the current parameters (the TIFF and
+  // GIF image index included) into a scratch bitmap and only when that gave
+  // an image moves it into the page, with the parameters the reader found;
+  // then the I/O part's Update. A missing file (EFOpenError), a reader error,
+  // an extension the I/O part does not read or a file without an image
+  // (ENotLoaded) leave the document exactly as it was. On success the source
+  // is `name`, the depth is the file's and there are no unsaved changes.
+  void Load(const std::string& name);
+  // Load, then `name` is also the name the document is saved under.
+  void Open(const std::string& name);
+  // Open page `page` of a multi-page TIFF or GIF; a TIFF page the file does
+  // not have is an error (EInvalidGraphic).
+  void OpenPage(const std::string& name, int32_t page);
+  // Load of the source file.
+  void Reload() { Load(sourceName_); }
+
+  // ---- saving
+  // The page written under FileName with the writer and parameters its
+  // extension selects (the save table of DocSave.h), through a temporary
+  // file, so a failing writer leaves the old file as it was. Saving back
+  // into the multi-page TIFF or GIF the page came from replaces only that
+  // page. Returns false, having written nothing, when the extension is none
+  // of the five.
+  bool SaveImage();
+  // The Save command: SaveImage, then the list files beside it; the
+  // document has no unsaved changes then. False as for SaveImage.
+  bool Save();
+  // Writes the page to `name` as Save would write a new file, with
+  // `adjust` changing the parameters after the save table set them (the
+  // options of pagorin-cli convert). Neither the lists nor the modified
+  // state change. False, nothing written, for an extension not of the five.
+  bool Export(const std::string& name, const std::function<void(TIOParamsVals&)>& adjust = {});
+
+ private:
+  void ReplacePage(TDocFormat format, int32_t page);
+
+  std::unique_ptr<TPlainImageHost> ownHost_;
+  std::unique_ptr<TImageBoxIO> ownIo_;
+  TImageBoxIO* io_ = nullptr;
+  TAnalysis analysis_;
+  std::string fileName_;
+  std::string sourceName_;
+  int32_t sourceTiffPage_ = 0;
+  int32_t sourceGifImage_ = 0;
+  int32_t bitsPerPixel_ = 0;
+  bool modified_ = false;
+  bool textMode_ = false;
+};
