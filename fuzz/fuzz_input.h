@@ -94,8 +94,12 @@ inline void FuzzMakePage(TFuzzReader& in, TBitmap& page, int32_t maxSide) {
   else if (bpp == 24) page.SetSize(w, h, TPixelFormat::pf24bit);
   else page.SetSizeOther(w, h, bpp);
   if (bpp == 4 || bpp == 8) {
+    // None, two, four, or twenty of which only those past the sixteenth
+    // are white (more than a 4-bit pixel can index).
     const int n = (kind >> 3) % 4 == 3 ? 20 : (kind >> 3) % 4 * 2;
-    for (int i = 0; i < n; ++i) page.palette.push_back(colours[(i + (kind >> 5)) % 6]);
+    for (int i = 0; i < n; ++i)
+      page.palette.push_back(n == 20 ? (i >= 16 ? colours[1] : colours[(i + (kind >> 5)) % 2 * 3])
+                                     : colours[(i + (kind >> 5)) % 6]);
   }
   const uint8_t seed = in.U8(), density = in.U8();
   // Mostly white (all bits set) with ink, so that ands and copies show.
