@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -105,7 +106,8 @@ class TAnalysis {
 
   // ---- area scanning ----
   // A call's working list: the regions of RegionList overlapping its box,
-  // in RegionList order.
+  // in RegionList order. The queries below read the rules one region at a
+  // time over such a list; the scan itself answers them from TAreaSet.
   using TWorkList = std::vector<TRegionRec>;
   TWorkList WorkingList(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
   static bool SeekYRegions(int32_t y, int32_t xa, int32_t xb, bool wanted, const TWorkList& list);
@@ -116,11 +118,21 @@ class TAnalysis {
     int16_t medianBottom = 0;
   };
   TDYm GetAreaDYm(int32_t xa, int32_t ya, int32_t xb, int32_t yb, const TWorkList& list);
-  void ScanGVArea(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { ScanGVAreaStep(x1, y1, x2, y2, nullptr).Run(); }
-  void ScanHArea(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { ScanHAreaStep(x1, y1, x2, y2, nullptr).Run(); }
-  void ScanVArea(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool whole) {
-    ScanVAreaStep(x1, y1, x2, y2, whole, nullptr).Run();
-  }
+
+  // An area step's working list as views of the scan's region boxes: the
+  // regions of RegionList overlapping the step's box (see AreaScan.cpp).
+  struct TAreaBox {
+    int32_t Left, Top, Right, Bottom;
+    int32_t Index;  // in RegionList
+  };
+  struct TAreaSet {
+    std::span<const TAreaBox> sorted;  // well-formed boxes, by top row
+    std::span<const TAreaBox> odd;     // boxes ending before they start
+  };
+  // The scan from the box down, over the regions of RegionList.
+  void ScanGVArea(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  void ScanHArea(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  void ScanVArea(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool whole);
 
   // ---- the run ----
   // The analysis of "Псевдо&текст" on the bitmap: lists emptied, progress
@@ -133,12 +145,15 @@ class TAnalysis {
  private:
   TStep<> ScanRegionStep(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool ext, int32_t lo, int32_t hi);
   TStep<bool> AnalisRegionStep(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-  // Area steps take their working list from the caller's (a nested box
-  // lies inside its caller's, so the same regions in the same order), or
-  // from RegionList when `source` is nullptr.
-  TStep<> ScanGVAreaStep(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const TWorkList* source);
-  TStep<> ScanHAreaStep(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const TWorkList* source);
-  TStep<> ScanVAreaStep(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool whole, const TWorkList* source);
+  TAreaSet AreaSetOf(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::vector<TAreaBox>& store) const;
+  TStep<> ScanGVAreaStep(int32_t x1, int32_t y1, int32_t x2, int32_t y2, TAreaSet set);
+  TStep<> ScanHAreaStep(int32_t x1, int32_t y1, int32_t x2, int32_t y2, TAreaSet set);
+  TStep<> ScanVAreaStep(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool whole, TAreaSet set);
+  TDYm BandMedians(int32_t x1, int32_t y1, int32_t x2, int32_t ya, int32_t yb, TAreaSet set) const;
+  // PutArea over the step's working list, which holds exactly the regions
+  // PutArea would find in the whole RegionList.
+  void PutAreaOf(int32_t x1, int32_t y1, int32_t x2, int32_t y2, TAreaSet set);
+  void StoreArea(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const TAreaParams& p);
 
   // Ink tests of region scanning, with BGPoint's notion of background.
   bool RowHasInk(int32_t y, int32_t x1, int32_t x2) const;

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "CliCommon.h"
+#include "imaging/Expand1to24.h"
 
 // The decoded image as 8-bit RGB triples, rows top to bottom, no header.
 int CmdDump(const TArgs& args) {
@@ -11,22 +13,14 @@ int CmdDump(const TArgs& args) {
     TCliDocument doc;
     doc.Load(a.positional[0], int32_t(a.Int("--page", 0)));
     const TBitmap& bm = doc.Bitmap();
-    std::vector<uint8_t> row(size_t(bm.Width()) * 3);
-    for (int32_t y = 0; y < bm.Height(); ++y) {
-      const uint8_t* src = bm.ScanLine(y);
-      if (bm.PixelFormat() == TPixelFormat::pf1bit) {
-        for (int32_t x = 0; x < bm.Width(); ++x) {
-          const uint8_t v = (src[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
-          row[3 * size_t(x)] = row[3 * size_t(x) + 1] = row[3 * size_t(x) + 2] = v;
-        }
-      } else {
-        for (int32_t x = 0; x < bm.Width(); ++x) {
-          row[3 * size_t(x)] = src[3 * size_t(x) + 2];
-          row[3 * size_t(x) + 1] = src[3 * size_t(x) + 1];
-          row[3 * size_t(x) + 2] = src[3 * size_t(x)];
-        }
-      }
-      if (std::fwrite(row.data(), 1, row.size(), stdout) != row.size()) throw EStreamError("cannot write to stdout");
+    // Rows go out in blocks of about 256 KB: few writes, and the block stays in cache.
+    const size_t rowSize = size_t(bm.Width()) * 3;
+    const size_t rows = std::max<size_t>(1, (size_t(1) << 18) / std::max<size_t>(rowSize, 1));
+    std::vector<uint8_t> block(rowSize * rows);
+    for (int32_t y = 0; y < bm.Height();) {
+      size_t n = 0;
+      for (; n < rows && y < bm.Height(); ++n, ++y) RowToRGB(bm, y, block.data() + n * rowSize);
+      if (std::fwrite(block.data(), 1, n * rowSize, stdout) != n * rowSize) throw EStreamError("cannot write to stdout");
     }
     if (std::fflush(stdout) != 0) throw EStreamError("cannot write to stdout");
     return 0;

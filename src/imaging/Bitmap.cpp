@@ -1,9 +1,29 @@
 #include "Bitmap.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace {
+// A large block is asked to be backed by large pages before it is first
+// touched: a page of many megabytes then faults a few times, not thousands.
+void AdviseLargePages(void* p, size_t n) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr size_t kLarge = size_t(4) << 20;
+  if (n < kLarge || !p) return;
+  const uintptr_t page = 4096, a = (uintptr_t(p) + page - 1) & ~(page - 1);
+  const uintptr_t b = (uintptr_t(p) + n) & ~(page - 1);
+  if (b > a) madvise(reinterpret_cast<void*>(a), b - a, MADV_HUGEPAGE);
+#else
+  (void)p;
+  (void)n;
+#endif
+}
+
 void Allocate(std::vector<uint8_t>& bits, int32_t width, int32_t height, int bpp, size_t& rowBytes) {
   if (width < 0 || height < 0) throw EInvalidGraphic("Invalid bitmap size");
   const uint64_t row = TBitmap::RowBytesFor(width, bpp);
@@ -11,7 +31,10 @@ void Allocate(std::vector<uint8_t>& bits, int32_t width, int32_t height, int bpp
   if (total > TBitmap::kMaxPixelBytes)
     throw EInvalidGraphic("Image too large (" + std::to_string(width) + " x " + std::to_string(height) + ")");
   // Fresh pixels are white: 0xFF is white for 1 and 24 bits alike.
-  std::vector<uint8_t> fresh(size_t(total), 0xFF);
+  std::vector<uint8_t> fresh;
+  fresh.reserve(size_t(total));
+  AdviseLargePages(fresh.data(), size_t(total));
+  fresh.resize(size_t(total), 0xFF);
   bits.swap(fresh);
   rowBytes = size_t(row);
 }

@@ -102,5 +102,8 @@ void _rotate1bitByMapping(TBitmap& bmp, double angle, int bgBit, TProgressRec& p
 // into `dst`, whose new pixels are `background`.
 void _ShearRotate(const TBitmap& src, TBitmap& dst, int32_t angle, bool antialias, const TRGB& background,
                   TProgressRec& progress);
+// The same for any angle 0 < |angle| <= 45 degrees, fractions included.
+void _ShearRotateBy(const TBitmap& src, TBitmap& dst, double angle, bool antialias, const TRGB& background,
+                    TProgressRec& progress);
 // Mirrors a bitmap's rows (fdHorizontal) or row order (fdVertical) in place.
 void _FlipBitmap(TBitmap& bmp, TFlipDir dir);

@@ -5,19 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Expand1to24.h"
 #include "Imageboxproc.h"
 
 namespace {
-// Eight 1-bit pixels of a byte as eight 24-bit pixels (set bit white).
-constexpr std::array<std::array<uint8_t, 24>, 256> MakeExpansionTable() {
-  std::array<std::array<uint8_t, 24>, 256> t{};
-  for (int v = 0; v < 256; ++v)
-    for (int bit = 0; bit < 8; ++bit)
-      for (int k = 0; k < 3; ++k) t[size_t(v)][size_t(bit * 3 + k)] = (v & (0x80 >> bit)) ? 255 : 0;
-  return t;
-}
-constexpr auto kExpand = MakeExpansionTable();
-
 constexpr int64_t kTrueColour = int64_t(1) << 24;
 // Above this the network would be too slow to train; channels are cut instead.
 constexpr int64_t kLargestNetwork = 4096;
@@ -148,12 +139,8 @@ void _Conv1to24(const TBitmap& src, TBitmap& dst, const TProgressRec& progress) 
   dst.SetSize(s->Width(), s->Height(), TPixelFormat::pf24bit);
   TProgressRec p = progress;
   p.per = 100.0 / (s->Height() + 0.5);
-  const int32_t full = s->Width() / 8, rest = s->Width() % 8;
   for (int32_t y = 0; y < s->Height(); ++y) {
-    const uint8_t* in = s->ScanLine(y);
-    uint8_t* out = dst.ScanLine(y);
-    for (int32_t i = 0; i < full; ++i, out += 24) std::memcpy(out, kExpand[in[i]].data(), 24);
-    if (rest) std::memcpy(out, kExpand[in[full]].data(), size_t(rest) * 3);
+    Expand1to24Row(s->ScanLine(y), s->Width(), dst.ScanLine(y));
     p.Report(y + 1);
   }
   dst.Touch();

@@ -183,7 +183,7 @@ struct TShearSizes {
 
 // The sizes of the three passes; throws before anything is allocated when a
 // buffer would be too large.
-TShearSizes ShearSizes(int32_t w, int32_t h, int32_t angle) {
+TShearSizes ShearSizes(int32_t w, int32_t h, double angle) {
   TShearSizes z;
   z.theta = angle * M_PI / 180.0;
   z.t = std::fabs(std::sin(z.theta / 2) / std::cos(z.theta / 2));
@@ -275,6 +275,11 @@ void _rotate1bit(TBitmap& bmp, double angle, int bgBit, TProgressRec& progress) 
 
 void _ShearRotate(const TBitmap& src, TBitmap& dst, int32_t angle, bool antialias, const TRGB& bg,
                   TProgressRec& progress) {
+  _ShearRotateBy(src, dst, double(angle), antialias, bg, progress);
+}
+
+void _ShearRotateBy(const TBitmap& src, TBitmap& dst, double angle, bool antialias, const TRGB& bg,
+                    TProgressRec& progress) {
   const TShearSizes z = ShearSizes(src.Width(), src.Height(), angle);
   const double t = z.t, sn = z.sn, theta = z.theta;
   const int32_t w = src.Width(), h = src.Height();

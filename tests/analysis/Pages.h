@@ -1,7 +1,10 @@
 // Small synthetic pages for the analysis tests.
 #pragma once
 
+#include <tiffio.h>
+
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "analysis/Analysis.h"
@@ -56,6 +59,41 @@ inline void ScanRegions(TAnalysis& an, TBitmap& b) {
   an.RegionList.Clear();
   an.RegScanCount = an.RegFoundCount = 0;
   an.ScanRegion(0, 0, b.Width() - 1, b.Height() - 1);
+}
+
+// A 1-bit page decoded by libtiff, with our bit sense (set bit white).
+inline bool LoadWithLibtiff(const std::string& path, TBitmap& bmp) {
+  TIFF* tif = TIFFOpen(path.c_str(), "r");
+  if (!tif) return false;
+  uint32_t w = 0, h = 0;
+  uint16_t bps = 0, photo = PHOTOMETRIC_MINISWHITE;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+  TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &bps);
+  TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photo);
+  bool ok = bps == 1;
+  if (ok) {
+    bmp.SetSize(int32_t(w), int32_t(h), TPixelFormat::pf1bit);
+    std::vector<uint8_t> line(size_t(TIFFScanlineSize(tif)));
+    for (uint32_t y = 0; y < h && ok; ++y) {
+      ok = TIFFReadScanline(tif, line.data(), y) >= 0;
+      for (size_t i = 0; i < line.size() && i < bmp.RowBytes(); ++i)
+        bmp.ScanLine(int32_t(y))[i] = photo == PHOTOMETRIC_MINISWHITE ? uint8_t(~line[i]) : line[i];
+    }
+  }
+  TIFFClose(tif);
+  return ok;
+}
+
+// The 1-bit page repeated n x n times, edge to edge.
+inline TBitmap Tile(const TBitmap& page, int n) {
+  TBitmap out(page.Width() * n, page.Height() * n, TPixelFormat::pf1bit);
+  for (int ty = 0; ty < n; ++ty)
+    for (int32_t y = 0; y < page.Height(); ++y)
+      for (int tx = 0; tx < n; ++tx)
+        for (int32_t x = 0; x < page.Width(); ++x)
+          if (!page.GetBit(x, y)) out.SetBit(tx * page.Width() + x, ty * page.Height() + y, false);
+  return out;
 }
 
 struct TBox {

@@ -177,29 +177,61 @@ struct TRegionReference {
 };
 
 // Area scanning as the rules read: every query scans the call's working
-// list, built afresh from the whole region list.
+// list, built afresh from the whole region list, and an area's parameters
+// come from the whole region list.
 struct TAreaReference {
   TRegionList regions;
   TAreaList areas;
   TAnalysisOptions o;
-  TAnalysis scratch;  // for its median lists
   int gv = 0;
 
-  using L = TAnalysis::TWorkList;
-  L List(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  using L = std::vector<TRegionRec>;
+  L List(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
     L l;
     for (const TRegionRec& r : regions.Items())
       if (RecordOverlaps(r, x1, y1, x2, y2)) l.push_back(r);
     return l;
   }
-  static bool Occ(int32_t y, int32_t x1, int32_t x2, const L& l) { return TAnalysis::SeekYRegions(y, x1, x2, true, l); }
-  static bool OccX(int32_t x, int32_t y1, int32_t y2, const L& l) { return TAnalysis::SeekXRegions(x, y1, y2, true, l); }
-  static int32_t Count(int32_t y, int32_t x1, int32_t x2, const L& l) { return TAnalysis::GetAreaRegCount(y, x1, x2, l); }
-  int16_t Median(const L& l, bool heights) {
-    for (const TRegionRec& r : l) scratch.MedianList1.SortedAdd(heights ? r.Bottom - r.Top + 1 : r.Right - r.Left + 1);
-    const int16_t m = scratch.MedianList1.Median();
-    scratch.MedianList1.Clear();
-    return m;
+  // Regions of the list over row y within columns x1..x2.
+  static int32_t Count(int32_t y, int32_t x1, int32_t x2, const L& l) {
+    int32_t n = 0;
+    for (const TRegionRec& r : l) n += RangesOverlap(x1, x2, r.Left, r.Right) && r.Top <= y && y <= r.Bottom;
+    return n;
+  }
+  static bool Occ(int32_t y, int32_t x1, int32_t x2, const L& l) { return Count(y, x1, x2, l) > 0; }
+  static bool OccX(int32_t x, int32_t y1, int32_t y2, const L& l) {
+    for (const TRegionRec& r : l)
+      if (RangesOverlap(y1, y2, r.Top, r.Bottom) && r.Left <= x && x <= r.Right) return true;
+    return false;
+  }
+  static int16_t Median(const L& l, bool heights) {
+    TSmallIntArray m;
+    for (const TRegionRec& r : l) m.SortedAdd(heights ? r.Bottom - r.Top + 1 : r.Right - r.Left + 1);
+    return m.Median();
+  }
+  // Median letter height and median bottom row of the list's regions in a box.
+  static TAnalysis::TDYm DYm(int32_t xa, int32_t ya, int32_t xb, int32_t yb, const L& l) {
+    TSmallIntArray h, b;
+    for (const TRegionRec& r : l)
+      if (RecordOverlaps(r, xa, ya, xb, yb)) h.SortedAdd(r.Bottom - r.Top + 1), b.SortedAdd(r.Bottom);
+    TAnalysis::TDYm d;
+    d.medianHeight = h.Median();
+    d.medianBottom = b.Median();
+    return d;
+  }
+  // Stores an area over its regions, which take its medians.
+  void Put(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    TSmallIntArray h, w;
+    int32_t count = 0;
+    for (const TRegionRec& r : regions.Items())
+      if (RecordOverlaps(r, x1, y1, x2, y2)) h.SortedAdd(r.Bottom - r.Top + 1), w.SortedAdd(r.Right - r.Left + 1), ++count;
+    for (TRegionRec& r : regions.Items())
+      if (RecordOverlaps(r, x1, y1, x2, y2)) r.CharWidth = w.Median(), r.CharHeight = h.Median();
+    if (count == 0) return;
+    TAreaRec a;
+    a.Left = x1, a.Top = y1, a.Right = x2, a.Bottom = y2;
+    a.CharWidth = w.Median(), a.CharHeight = h.Median(), a.RegionCount = count;
+    areas.Add(a);
   }
 
   void GV(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -273,7 +305,7 @@ struct TAreaReference {
     int32_t lineEnd = top;
     while (lineEnd + 1 <= y2 && Occ(lineEnd + 1, x1, x2, l)) ++lineEnd;
     if (lineEnd < y2) {
-      TAnalysis::TDYm d = scratch.GetAreaDYm(x1, top, x2, lineEnd, l);
+      TAnalysis::TDYm d = DYm(x1, top, x2, lineEnd, l);
       int32_t dY = d.medianBottom, dH = d.medianHeight;
       if (dH > 0 && lineEnd <= dY + dH * o.SpY) {
         bool merged = true;
@@ -289,7 +321,7 @@ struct TAreaReference {
           if (maxCount > 0) {
             int32_t nextEnd = maxRow;
             while (nextEnd + 1 <= y2 && Occ(nextEnd + 1, x1, x2, l)) ++nextEnd;
-            const TAnalysis::TDYm d2 = scratch.GetAreaDYm(x1, firstRow, x2, nextEnd, l);
+            const TAnalysis::TDYm d2 = DYm(x1, firstRow, x2, nextEnd, l);
             if (nextEnd <= d2.medianBottom + d2.medianHeight * o.SpY) {
               const int32_t t = int32_t(d2.medianHeight * o.SpChar);
               if (d2.medianHeight - t <= dH && dH <= d2.medianHeight + t) {
@@ -301,14 +333,7 @@ struct TAreaReference {
       }
     }
     if (lineEnd == y2 && top == y1 && whole) {
-      TSmallIntArray m1, m2;
-      const TAreaParams p = GetAreaParameters(regions, x1, y1, x2, y2, m1, m2);
-      SetAreaParameters(regions, x1, y1, x2, y2, p.medianWidth, p.medianHeight);
-      if (p.count == 0) return;
-      TAreaRec a;
-      a.Left = x1, a.Top = y1, a.Right = x2, a.Bottom = y2;
-      a.CharWidth = p.medianWidth, a.CharHeight = p.medianHeight, a.RegionCount = p.count;
-      areas.Add(a);
+      Put(x1, y1, x2, y2);
       return;
     }
     GV(x1, top, x2, lineEnd);

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "Differential.h"
 #include "Pages.h"
 #include "Reference.h"
 #include "analysis/Analysis.h"
@@ -150,14 +151,16 @@ TEST(AreaScan, AgreesWithThePlainRecursiveReading) {
   std::mt19937 rng(99);
   auto r = [&](int32_t n) { return int32_t(rng() % uint32_t(n)); };
   int stored = 0;
-  for (int round = 0; round < 60; ++round) {
+  for (int round = 0; round < 400; ++round) {
     TTextPage p;
     p.w = 700;
     p.h = 900;
-    p.an.Options.SpY = 1.0 + r(30) / 10.0;
-    p.an.Options.SpGY = 1.5 + r(30) / 10.0;
-    p.an.Options.SpX = 1.0 + r(30) / 10.0;
-    p.an.Options.SpChar = r(10) / 10.0;
+    if (round % 2) {
+      p.an.Options.SpY = 1.0 + r(30) / 10.0;
+      p.an.Options.SpGY = 1.5 + r(30) / 10.0;
+      p.an.Options.SpX = 1.0 + r(30) / 10.0;
+      p.an.Options.SpChar = r(10) / 10.0;
+    }
     // Blocks of lines in columns, headings, stray specks.
     const int blocks = 2 + r(6);
     for (int k = 0; k < blocks; ++k) {
@@ -167,20 +170,34 @@ TEST(AreaScan, AgreesWithThePlainRecursiveReading) {
           p.Region(lx, y + line * step + r(3), 2 + r(10), ch - r(4));
     }
     for (int k = r(8); k > 0; --k) p.Region(r(690), r(890), 1 + r(5), 1 + r(5));
+    // Records as a damaged list file may hold: ends before starts, repeats.
+    if (round % 4 == 3) {
+      for (int k = 1 + r(4); k > 0; --k) {
+        TRegionRec odd;
+        odd.Left = r(700), odd.Top = r(900);
+        odd.Right = r(2) ? odd.Left - 1 - r(40) : odd.Left + r(40);
+        odd.Bottom = odd.Right < odd.Left && r(2) ? odd.Top + r(40) : odd.Top - 1 - r(40);
+        p.an.RegionList.Add(odd);
+      }
+      p.an.RegionList.Add(p.an.RegionList[r(p.an.RegionList.Count())]);
+    }
 
     reference::TAreaReference ref;
     ref.regions = p.an.RegionList;
     ref.o = p.an.Options;
-    ref.GV(0, 0, p.w - 1, p.h - 1);
-    p.Scan();
-    ASSERT_EQ(p.an.AreaScanCount, ref.gv) << "round " << round;
-    ASSERT_EQ(Boxes(p.an.AreaList), Boxes(ref.areas)) << "round " << round;
-    for (int32_t i = 0; i < ref.areas.Count(); ++i) {
-      ASSERT_EQ(p.an.AreaList[i].RegionCount, ref.areas[i].RegionCount);
-      ASSERT_EQ(p.an.AreaList[i].CharHeight, ref.areas[i].CharHeight);
-    }
-    for (int32_t i = 0; i < ref.regions.Count(); ++i) ASSERT_EQ(p.an.RegionList[i].CharWidth, ref.regions[i].CharWidth);
+    // The scan from the page, or from a box that cuts through regions, at
+    // each of the three steps.
+    const int32_t x1 = r(3) ? 0 : r(300), y1 = r(3) ? 0 : r(400);
+    const int32_t x2 = r(3) ? p.w - 1 : x1 + r(400), y2 = r(3) ? p.h - 1 : y1 + r(500);
+    const bool whole = r(2);
+    const int step = round % 3;
+    if (step == 0) ref.GV(x1, y1, x2, y2), p.an.ScanGVArea(x1, y1, x2, y2);
+    if (step == 1) ref.H(x1, y1, x2, y2), p.an.ScanHArea(x1, y1, x2, y2);
+    if (step == 2) ref.V(x1, y1, x2, y2, whole), p.an.ScanVArea(x1, y1, x2, y2, whole);
+    ASSERT_EQ(p.an.AreaScanCount, ref.gv) << "round " << round << " step " << step;
+    ASSERT_EQ(differential::AreaBytes(p.an.AreaList), differential::AreaBytes(ref.areas)) << "round " << round;
+    ASSERT_EQ(differential::RegionBytes(p.an.RegionList), differential::RegionBytes(ref.regions)) << "round " << round;
     stored += ref.areas.Count();
   }
-  EXPECT_GT(stored, 100);
+  EXPECT_GT(stored, 1000);
 }

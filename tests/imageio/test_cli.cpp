@@ -58,6 +58,18 @@ TEST(CliDump, EqualsImageMagickRgbOutput) {
   }
 }
 
+TEST(CliDump, WidePageGoesOutWholeInBlocksOfRows) {
+  SKIP_WITHOUT_MAGICK();
+  const auto dir = testsupport::TempDir("cli");
+  const auto page = dir / "wide.bmp";
+  // Long runs of paper and ink, rows wider than a block holds many of.
+  magick::Convert("-size 3001x97 xc:white -fill black -draw 'rectangle 100,10 2000,20' "
+                  "-draw 'rectangle 2500,0 3000,96' -draw 'circle 1500,50 1530,80' -monochrome BMP3:" + Q(page));
+  const Result r = Cli("dump " + Q(page), dir);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(Bytes(r.out) == magick::Rgb(page.string()));
+}
+
 TEST(CliInfo, PrintsTheParametersAsJson) {
   const auto dir = testsupport::TempDir("cli");
   const auto bmp = dir / "page.bmp";
