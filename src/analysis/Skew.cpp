@@ -374,7 +374,8 @@ TSkew MeasureSkew(const TBitmap& page) {
 }
 
 void RemoveSkew(TBitmap& page, double skew, const TProgressRec& progress) {
-  if (page.Empty() || skew == 0.0 || std::fabs(skew) > 45.0) return;
+  // NaN is no angle: it would reach the rotation's size arithmetic.
+  if (page.Empty() || skew == 0.0 || !(std::fabs(skew) <= 45.0)) return;
   TProgressRec p = progress;
   if (page.PixelFormat() == TPixelFormat::pf1bit) {
     _rotate1bit(page, -skew, 1, p);
