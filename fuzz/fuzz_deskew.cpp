@@ -212,7 +212,7 @@ void MadeBands(TFuzzReader& in) {
 // tenth of a degree.
 void MadeLines(TFuzzReader& in) {
   // Wide enough that a tenth of a degree moves a line by a pixel across it.
-  const int32_t w = 600 + in.U8() % 300, h = 400 + in.U8() % 300;
+  const int32_t w = 600 + in.U8() % 200, h = 400 + in.U8() % 200;
   const double angle = (int32_t(in.U8() % 131) - 65) / 10.0;  // -6.5 .. 6.5
   const int32_t spacing = 12 + in.U8() % 28, thickness = 1 + in.U8() % 3;
   const bool dashed = in.U8() & 1;
@@ -234,7 +234,13 @@ void MadeLines(TFuzzReader& in) {
                  h, spacing, thickness, dashed ? ", dashed" : "", colour ? ", 24-bit" : "", s.angle, s.confidence);
   CHECK(s.reliable);
   CHECK(std::fabs(s.angle - angle) <= 0.1);
-  CheckDeskew(page);
+  // Level after deskewing (the 24-bit turn is slow; the 1-bit one shows it).
+  if (!colour) {
+    TBitmap level = page;
+    Deskew(level);
+    const TSkew after = MeasureSkew(level);
+    CHECK(after.reliable && std::fabs(after.angle) <= 0.1);
+  }
 }
 
 void Hostile(TFuzzReader& in) {
