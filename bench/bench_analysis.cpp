@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchCommon.h"
 #include "analysis/Analysis.h"
 
 namespace {
@@ -160,8 +161,11 @@ void Print(const TRow& r, const TRow* single) {
   std::printf("  Leptonica pixConnComp ms: %s\n", ms(r.lept).c_str());
   std::printf("  ours/Leptonica: prep %.3f, regions %.3f, areas %.3f, total %.3f (goal <= 0.8)\n",
               r.prep.Median() / lept, r.regions.Median() / lept, r.areas.Median() / lept, r.total.Median() / lept);
+  bench::Row("analysis of " + r.name + " (vs pixConnComp)", r.total.Median(), lept, 0.8);
   if (single && r.tiles > 1) {
     const double k = r.tiles;
+    bench::Row("growth of " + r.name + " vs " + std::to_string(r.tiles) + " x single", r.total.Median(),
+               k * single->total.Median(), 1.1);
     std::printf("  against %g x the single page: prep %.3f, regions %.3f, areas %.3f, total %.3f (goal <= 1.1)\n", k,
                 r.prep.Median() / (k * single->prep.Median()), r.regions.Median() / (k * single->regions.Median()),
                 r.areas.Median() / (k * single->areas.Median()), r.total.Median() / (k * single->total.Median()));

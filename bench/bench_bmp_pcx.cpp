@@ -1,39 +1,25 @@
 // BMP and PCX on an A4 page at 300 dpi: ours against Qt's image reader and
-// writer (BMP) and ImageMagick (PCX read), on the same files in one run.
-// Prints one line per case and, last, the ratios ours / peer.
+// writer (BMP) and ImageMagick (PCX read), on the same files in one run,
+// ours and the peer in alternating rounds.
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include <magick/MagickCore.h>
 
+#include "BenchCommon.h"
 #include "imageio/Imageboxio.h"
 
 namespace {
 
 constexpr int kWidth = 2480, kHeight = 3508;  // A4 at 300 dpi
-constexpr int kRuns = 5;
-
-// Median of kRuns timings.
-double MedianMs(const std::function<void()>& fn) {
-  std::vector<double> t;
-  for (int i = 0; i < kRuns; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    fn();
-    const auto t1 = std::chrono::steady_clock::now();
-    t.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
+const bench::TOptions kRounds{9, 1, 1};
 
 // A scanned-looking page: white paper, rows of black word blocks, a
 // coloured picture in the upper part.
@@ -74,11 +60,6 @@ QImage ToQImage(const TBitmap& bm) {
   return img;
 }
 
-struct Row {
-  std::string name;
-  double ours, peer;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,66 +83,56 @@ int main(int argc, char** argv) {
   io.Params().SamplesPerPixel = 1;
   io.SaveToFileBMP(bmp8);
 
-  std::vector<Row> rows;
-  const auto readBoth = [&](const char* name, const std::string& file) {
-    const double ours = MedianMs([&] { io.LoadFromFileBMP(file); });
-    const double peer = MedianMs([&] {
-      QImageReader r(QString::fromStdString(file));
-      const QImage img = r.read();
-      if (img.isNull()) std::fprintf(stderr, "Qt could not read %s\n", file.c_str());
-    });
-    rows.push_back({name, ours, peer});
+  const auto qtRead = [](const std::string& file, bool expand) {
+    QImageReader r(QString::fromStdString(file));
+    QImage img = r.read();
+    if (expand) img = img.convertToFormat(QImage::Format_BGR888);
+    if (img.isNull()) std::fprintf(stderr, "Qt could not read %s\n", file.c_str());
   };
-  readBoth("BMP 24-bit read", bmp24);
-  readBoth("BMP 8-bit read", bmp8);
-  // Qt keeps an 8-bit file indexed; this reader always expands it to 24 bits.
-  // The same work on Qt's side: read, then expand.
-  rows.push_back({"BMP 8-bit read, both to 24-bit", rows.back().ours, MedianMs([&] {
-                    QImageReader r(QString::fromStdString(bmp8));
-                    const QImage img = r.read().convertToFormat(QImage::Format_RGB888);
-                    if (img.isNull()) std::fprintf(stderr, "Qt could not read %s\n", bmp8.c_str());
-                  })});
+  // Qt's reader gives 32-bit pixels for a 24-bit file; turning them into
+  // 24-bit ones would be work ours does not do.
+  bench::Row("BMP 24-bit read (Qt gives 32-bit pixels)",
+             bench::Alternate([&] { io.LoadFromFileBMP(bmp24); }, [&] { qtRead(bmp24, false); }, kRounds), 1.0);
+  // Qt keeps an 8-bit file indexed; this reader always expands it to 24
+  // bits: so does Qt here.
+  bench::Row("BMP 8-bit read, both expand to 24 bits",
+             bench::Alternate([&] { io.LoadFromFileBMP(bmp8); }, [&] { qtRead(bmp8, true); }, kRounds), 1.0);
 
   // Saving a 24-bit page leaves it as it is: load it once.
   *host.GetFBitmap() = page;
-  const auto writeOurs = [&](int samples) {
+  const auto setDepth = [&](int samples) {
     io.Params().BitsPerSample = 8;
     io.Params().SamplesPerPixel = samples;
     io.Params().BMP_Compression = ioBMP_UNCOMPRESSED;
-    return MedianMs([&] { io.SaveToFileBMP(out); });
   };
-  rows.push_back({"BMP 24-bit write", writeOurs(3), MedianMs([&] {
-                    QImageWriter w(QString::fromStdString(qtOut), "bmp");
-                    w.write(qpage);
-                  })});
+  setDepth(3);
+  bench::Row("BMP 24-bit write", bench::Alternate([&] { io.SaveToFileBMP(out); }, [&] {
+               QImageWriter w(QString::fromStdString(qtOut), "bmp");
+               w.write(qpage);
+             }, kRounds),
+             1.0);
   // Both reduce the same 24-bit page to 256 colours, then write.
-  rows.push_back({"BMP 8-bit write", writeOurs(1), MedianMs([&] {
-                    QImageWriter w(QString::fromStdString(qtOut), "bmp");
-                    w.write(qpage.convertToFormat(QImage::Format_Indexed8));
-                  })});
+  setDepth(1);
+  bench::Row("BMP 8-bit write, both reduce to 256 colours (own quantizers)",
+             bench::Alternate([&] { io.SaveToFileBMP(out); }, [&] {
+               QImageWriter w(QString::fromStdString(qtOut), "bmp");
+               w.write(qpage.convertToFormat(QImage::Format_Indexed8));
+             }, kRounds),
+             1.0);
 
-  const double pcxOurs = MedianMs([&] { io.LoadFromFilePCX(pcx24); });
-  const double pcxPeer = MedianMs([&] {
-    ExceptionInfo* ex = AcquireExceptionInfo();
-    ImageInfo* info = CloneImageInfo(nullptr);
-    std::snprintf(info->filename, MaxTextExtent, "%s", pcx24.c_str());
-    Image* img = ReadImage(info, ex);
-    if (!img) std::fprintf(stderr, "ImageMagick could not read %s\n", pcx24.c_str());
-    else DestroyImage(img);
-    DestroyImageInfo(info);
-    DestroyExceptionInfo(ex);
-  });
-  rows.push_back({"PCX 24-bit read (vs ImageMagick)", pcxOurs, pcxPeer});
+  bench::Row("PCX 24-bit read (vs ImageMagick into its pixel cache)",
+             bench::Alternate([&] { io.LoadFromFilePCX(pcx24); }, [&] {
+               ExceptionInfo* ex = AcquireExceptionInfo();
+               ImageInfo* info = CloneImageInfo(nullptr);
+               std::snprintf(info->filename, MaxTextExtent, "%s", pcx24.c_str());
+               Image* img = ReadImage(info, ex);
+               if (!img) std::fprintf(stderr, "ImageMagick could not read %s\n", pcx24.c_str());
+               else DestroyImage(img);
+               DestroyImageInfo(info);
+               DestroyExceptionInfo(ex);
+             }, kRounds),
+             1.0);
 
-  std::printf("%-34s %10s %10s %8s\n", "case", "ours ms", "peer ms", "ratio");
-  std::string last = "ours/peer:";
-  for (const Row& r : rows) {
-    std::printf("%-34s %10.2f %10.2f %8.2f\n", r.name.c_str(), r.ours, r.peer, r.ours / r.peer);
-    char buf[96];
-    std::snprintf(buf, sizeof buf, " %s=%.2f", r.name.c_str(), r.ours / r.peer);
-    last += buf;
-  }
-  std::printf("%s\n", last.c_str());
   std::filesystem::remove_all(dir);
   MagickCoreTerminus();
   return 0;

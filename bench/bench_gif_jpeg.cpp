@@ -1,5 +1,7 @@
 // GIF and JPEG coding against giflib and libjpeg driven directly, on the
-// same data in one run. Prints one line per row and ours / peer last.
+// same data in one run, ours and the peer in alternating rounds: decoding
+// giflib's files, the LZW coder against EGifPutLine on the same indices
+// (time and size), and JPEG of an A4 page.
 #include <cstdio>
 
 #include <gif_lib.h>
@@ -7,10 +9,8 @@
 #include <tiffio.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,26 +18,9 @@
 #include "imageio/Giffilter.h"
 #include "imageio/Giflzw.h"
 #include "imageio/Jpegfilt.h"
+#include "BenchCommon.h"
 
 namespace {
-
-constexpr int kRepeats = 9;
-
-double BestMs(const std::function<void()>& f) {
-  double best = 1e30;
-  for (int i = 0; i < kRepeats; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    const auto t1 = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
-  }
-  return best;
-}
-
-struct Row {
-  std::string name;
-  double ours, peer;
-};
 
 // ---- inputs ----
 
@@ -186,7 +169,7 @@ void JpegDecodeDirect(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& p
 TIOParamsVals Params(int bitsPerSample) {
   TIOParamsVals p;
   p.GIF_LZWDecompress = GIFLZWDecompress;
-  p.GIF_LZWCompress = GIFNONLZWCompress;
+  p.GIF_LZWCompress = GIFLZWCompress;
   p.BitsPerSample = bitsPerSample;
   return p;
 }
@@ -194,15 +177,16 @@ TIOParamsVals Params(int bitsPerSample) {
 }  // namespace
 
 int main() {
-  const std::string pageFile = std::string(PAGORIN_FIXTURES_DIR) + "/pages/8087_054.3B.tif";
+  const std::string pagesDir = std::string(PAGORIN_FIXTURES_DIR) + "/pages/";
   TBitmap page;
-  if (!LoadPage(pageFile, page)) {
-    std::printf("fixture page %s not found\n", pageFile.c_str());
+  if (!LoadPage(pagesDir + "8087_054.3B.tif", page)) {
+    std::printf("fixture page %s not found\n", (pagesDir + "8087_054.3B.tif").c_str());
     return 1;
   }
-  std::vector<Row> rows;
-  Row quantized;  // reported, not a goal: NeuQuant against giflib's median cut
   TProgressRec prog;
+  const bench::TOptions fast{11, 1, 1};
+  const bench::TOptions slow{5, 1, 1};
+  const bench::TOptions jpeg{21, 2, 1};
 
   // 2-colour page GIF.
   const std::vector<uint8_t> pageIdx = Indices1bit(page);
@@ -212,13 +196,14 @@ int main() {
   auto decodeRow = [&](const std::string& name, const std::vector<uint8_t>& gif) {
     TBitmap out;
     TIOParamsVals p = Params(8);
-    rows.push_back({name, BestMs([&] {
-                      TMemoryStream s(gif);
-                      ReadGifStream(s, out, p, prog);
-                    }),
-                    BestMs([&] { GiflibDecode(gif); })});
+    bench::Row(name,
+               bench::Alternate([&] {
+                 TMemoryStream s(gif);
+                 ReadGifStream(s, out, p, prog);
+               }, [&] { GiflibDecode(gif); }, fast),
+               1.0);
   };
-  decodeRow("decode page GIF (2 colours, 2560x3300)", pageGif);
+  decodeRow("decode page GIF, 2560x3300 (ours packs to 1 bit, giflib bytes)", pageGif);
   // 256-colour photo-like A4 GIF.
   const TBitmap photo = PhotoPage();
   std::vector<TRGB> table(256);
@@ -237,33 +222,55 @@ int main() {
     GIFLZWDecompress(s, photo.Width(), photo.Height(), false, photoIdx.data());
   }
   const std::vector<uint8_t> photoGif = GiflibEncode(photoIdx, photo.Width(), photo.Height(), table);
-  decodeRow("decode photo GIF (256 colours, 2480x3508)", photoGif);
-  // Encoding: our whole writer from the 1-bit page against giflib's LZW
-  // over the page's indices; then the coders alone over the photo's indices.
+  decodeRow("decode photo GIF, 256 colours, 2480x3508 (ours expands to 24 bits)", photoGif);
+
+  // The LZW coder against giflib's on the same indices: time, then the
+  // size of the whole file (ours: the coder's bytes plus the same 13-byte
+  // header, 2- or 256-entry table, 10-byte descriptor and trailer).
+  const auto coderRows = [&](const std::string& what, const std::vector<uint8_t>& idx, int w, int h,
+                             const std::vector<TRGB>& colours, int depth) {
+    size_t ours = 0;
+    const size_t frame = 13 + 3 * colours.size() + 10 + 1;
+    const std::vector<uint8_t> theirs = GiflibEncode(idx, w, h, colours);
+    bench::Row("encode " + what + " GIF, LZW coder vs EGifPutLine",
+               bench::Alternate([&] {
+                 TMemoryStream s;
+                 GIFLZWCompress(s, w, h, false, idx.data(), depth);
+                 ours = size_t(s.Size()) + frame;
+               }, [&] { GiflibEncode(idx, w, h, colours); }, fast),
+               1.0);
+    bench::Row("size of " + what + " GIF, LZW [bytes]", double(ours), double(theirs.size()), 1.02);
+    size_t rle = 0;
+    bench::Row("encode " + what + " GIF, run-length coder vs EGifPutLine",
+               bench::Alternate([&] {
+                 TMemoryStream s;
+                 GIFNONLZWCompress(s, w, h, false, idx.data(), depth);
+                 rle = size_t(s.Size()) + frame;
+               }, [&] { GiflibEncode(idx, w, h, colours); }, fast),
+               0);
+    bench::Row("size of " + what + " GIF, run-length coder [bytes]", double(rle), double(theirs.size()), 0);
+  };
+  coderRows("page 8087", pageIdx, page.Width(), page.Height(), bw, 1);
   {
-    TIOParamsVals p = Params(1);
-    size_t oursBytes = 0, peerBytes = 0;
-    rows.push_back({"encode page GIF (writer from 1-bit bitmap)", BestMs([&] {
-                      TMemoryStream s;
-                      WriteGifStream(s, page, p, prog);
-                      oursBytes = size_t(s.Size());
-                    }),
-                    BestMs([&] { peerBytes = GiflibEncode(pageIdx, page.Width(), page.Height(), bw).size(); })});
-    std::printf("  page GIF sizes: ours %zu bytes, giflib %zu bytes\n", oursBytes, peerBytes);
+    TBitmap other;
+    if (LoadPage(pagesDir + "8071_093.3B.tif", other))
+      coderRows("page 8071", Indices1bit(other), other.Width(), other.Height(), bw, 1);
   }
+  coderRows("photo", photoIdx, photo.Width(), photo.Height(), table, 8);
   {
-    size_t oursBytes = 0, peerBytes = 0;
-    rows.push_back({"encode photo GIF indices (run-length coder)", BestMs([&] {
-                      TMemoryStream s;
-                      GIFNONLZWCompress(s, photo.Width(), photo.Height(), false, photoIdx.data(), 8);
-                      oursBytes = size_t(s.Size());
-                    }),
-                    BestMs([&] { peerBytes = GiflibEncode(photoIdx, photo.Width(), photo.Height(), table).size(); })});
-    std::printf("  photo GIF sizes: ours %zu bytes, giflib %zu bytes\n", oursBytes, peerBytes);
+    // The whole writer, from the 1-bit bitmap; giflib starts from indices.
+    TIOParamsVals p = Params(1);
+    bench::Row("write page GIF from the 1-bit bitmap (ours unpacks the bits)",
+               bench::Alternate([&] {
+                 TMemoryStream s;
+                 WriteGifStream(s, page, p, prog);
+               }, [&] { GiflibEncode(pageIdx, page.Width(), page.Height(), bw); }, fast),
+               1.0);
   }
   {
     // Our writer quantizes too (NeuQuant); giflib's own median cut is the
-    // peer for that whole path.
+    // peer for that whole path. Reported, not a goal: the quantizer is
+    // NeuQuant by design.
     TBitmap copy = photo;
     TIOParamsVals p = Params(8);
     std::vector<uint8_t> r(photoIdx.size()), g(photoIdx.size()), b(photoIdx.size());
@@ -275,20 +282,21 @@ int main() {
         g[i] = c.g;
         b[i] = c.b;
       }
-    quantized = Row{"write photo GIF from 24-bit (with quantization)", BestMs([&] {
-                      TMemoryStream s;
-                      WriteGifStream(s, copy, p, prog);
-                    }),
-                    BestMs([&] {
-                      int size = 256;
-                      std::vector<GifColorType> map(256);
-                      std::vector<GifByteType> out(photoIdx.size());
-                      GifQuantizeBuffer(unsigned(photo.Width()), unsigned(photo.Height()), &size, r.data(), g.data(),
-                                        b.data(), out.data(), map.data());
-                      std::vector<TRGB> t;
-                      for (const GifColorType& c : map) t.push_back(CreateRGB(c.Red, c.Green, c.Blue));
-                      GiflibEncode(out, photo.Width(), photo.Height(), t);
-                    })};
+    bench::Row("write photo GIF from 24 bits (NeuQuant vs giflib's median cut)",
+               bench::Alternate([&] {
+                 TMemoryStream s;
+                 WriteGifStream(s, copy, p, prog);
+               }, [&] {
+                 int size = 256;
+                 std::vector<GifColorType> map(256);
+                 std::vector<GifByteType> out(photoIdx.size());
+                 GifQuantizeBuffer(unsigned(photo.Width()), unsigned(photo.Height()), &size, r.data(), g.data(),
+                                   b.data(), out.data(), map.data());
+                 std::vector<TRGB> t;
+                 for (const GifColorType& c : map) t.push_back(CreateRGB(c.Red, c.Green, c.Blue));
+                 GiflibEncode(out, photo.Width(), photo.Height(), t);
+               }, slow),
+               0);
   }
   // JPEG of the A4 photo page, quality 75, baseline.
   {
@@ -296,32 +304,28 @@ int main() {
     p.JPEG_Quality = 75;
     TBitmap copy = photo;
     std::vector<uint8_t> ourJpeg;
-    rows.push_back({"encode A4 JPEG", BestMs([&] {
-                      TMemoryStream s;
-                      WriteJPegStream(s, copy, p, prog);
-                      ourJpeg = s.Data();
-                    }),
-                    BestMs([&] { JpegEncodeDirect(photo, 75); })});
+    {
+      TMemoryStream s;
+      WriteJPegStream(s, copy, p, prog);
+      ourJpeg = s.Data();
+    }
+    bench::Row("encode A4 JPEG, quality 75",
+               bench::Alternate([&] {
+                 TMemoryStream s;
+                 WriteJPegStream(s, copy, p, prog);
+               }, [&] { JpegEncodeDirect(photo, 75); }, jpeg),
+               1.0);
     TBitmap out;
     TMemoryStream jpegStream(ourJpeg);  // the bytes in memory, as the peer has them
-    rows.push_back({"decode A4 JPEG", BestMs([&] {
-                      jpegStream.Seek(0);
-                      ReadJPegStream(jpegStream, out, p, prog);
-                    }),
-                    BestMs([&] {
-                      std::vector<uint8_t> pixels;  // a fresh image each time, as ours
-                      JpegDecodeDirect(ourJpeg, pixels);
-                    })});
+    bench::Row("decode A4 JPEG",
+               bench::Alternate([&] {
+                 jpegStream.Seek(0);
+                 ReadJPegStream(jpegStream, out, p, prog);
+               }, [&] {
+                 std::vector<uint8_t> pixels;  // a fresh image each time, as ours
+                 JpegDecodeDirect(ourJpeg, pixels);
+               }, jpeg),
+               1.0);
   }
-
-  double worst = 0;
-  for (const Row& r : rows) {
-    const double ratio = r.ours / r.peer;
-    worst = std::max(worst, ratio);
-    std::printf("%-50s ours %8.2f ms  peer %8.2f ms  ratio %.2f\n", r.name.c_str(), r.ours, r.peer, ratio);
-  }
-  std::printf("(%s: ours %.2f ms, giflib's median cut %.2f ms, ratio %.2f; NeuQuant is the quantizer by design)\n",
-              quantized.name.c_str(), quantized.ours, quantized.peer, quantized.ours / quantized.peer);
-  std::printf("ours / peer (worst row): %.2f\n", worst);
   return 0;
 }

@@ -1,31 +1,23 @@
-// Quarter turns and colour reduction against Leptonica on the same pixels.
-// Prints a table of median times and ours / peer; the ratios come last.
+// Quarter turns and colour reduction on the same pixels, ours and the peer
+// in alternating rounds: the 1-bit turn against Leptonica's pixRotate90,
+// the 24-bit turn against Qt's turn of a 24-bit QImage (Leptonica has none
+// for 24-bit pixels; its 32-bit turn is shown for information), the
+// 256-colour reduction against Leptonica's quantizers (reported).
 #include <leptonica/allheaders.h>
 
+#include <QImage>
+#include <QTransform>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "BenchCommon.h"
 #include "imaging/Imageboxproc.h"
 
 namespace {
-// Median of `runs` timings of fn, each after an untimed setup.
-double MedianMs(int runs, const std::function<void()>& fn, const std::function<void()>& setup = {}) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; ++i) {
-    if (setup) setup();
-    const auto a = std::chrono::steady_clock::now();
-    fn();
-    t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
-
 // Leptonica stores 1 as black; ours stores 1 as white.
 TBitmap FromPix1(PIX* pix) {
   const int32_t w = int32_t(pixGetWidth(pix)), h = int32_t(pixGetHeight(pix));
@@ -73,10 +65,19 @@ TBitmap ColourPage() {
   return b;
 }
 
-struct Row {
-  std::string what;
-  double ours, peer;
-};
+// The same pixels as a QImage with the same byte order (blue, green, red).
+QImage ToQImage(const TBitmap& b) {
+  QImage img(b.Width(), b.Height(), QImage::Format_BGR888);
+  for (int32_t y = 0; y < b.Height(); ++y) std::memcpy(img.scanLine(y), b.ScanLine(y), size_t(b.Width()) * 3);
+  return img;
+}
+
+bool Same(const TBitmap& b, const QImage& img) {
+  if (img.width() != b.Width() || img.height() != b.Height() || img.format() != QImage::Format_BGR888) return false;
+  for (int32_t y = 0; y < b.Height(); ++y)
+    if (std::memcmp(img.constScanLine(y), b.ScanLine(y), size_t(b.Width()) * 3) != 0) return false;
+  return true;
+}
 }  // namespace
 
 int main() {
@@ -95,53 +96,65 @@ int main() {
   TBitmap colour24;
   _Conv1to24(mono, colour24, TProgressRec{});
   PIX* pix32 = ToPix32(colour24);
-  const int runs = 9;
-  std::vector<Row> rows;
+  const bench::TOptions turns{11, 1, 1};
+  const bench::TOptions reductions{5, 1, 1};
 
   TProgressRec none;
   TBitmap work = mono;  // turned in place, a fresh bitmap each time
-  rows.push_back({"rotate 90, 1-bit " + std::to_string(mono.Width()) + "x" + std::to_string(mono.Height()),
-                  MedianMs(runs, [&] { _rotate1bit(work, 90, 0, none); }), MedianMs(runs, [&] {
-                    PIX* d = pixRotate90(pix1, -1);
-                    pixDestroy(&d);
-                  })});
-  rows.push_back({"rotate 90, 24-bit (peer 32 bpp)", MedianMs(runs, [&] { TBitmap d; _Rot90(colour24, d); }),
-                  MedianMs(runs, [&] {
-                    PIX* d = pixRotate90(pix32, -1);
-                    pixDestroy(&d);
-                  })});
+  bench::Row("rotate 90, 1-bit " + std::to_string(mono.Width()) + "x" + std::to_string(mono.Height()) +
+                 " (vs pixRotate90)",
+             bench::Alternate([&] { _rotate1bit(work, 90, 0, none); }, [&] {
+               PIX* d = pixRotate90(pix1, -1);
+               pixDestroy(&d);
+             }, turns),
+             1.0);
+  // The same counter-clockwise turn of the same 24-bit pixels by Qt.
+  const QImage q24 = ToQImage(colour24);
+  const QTransform ccw = QTransform().rotate(270);
+  {
+    TBitmap d;
+    _Rot90(colour24, d);
+    if (!Same(d, q24.transformed(ccw))) std::printf("(Qt's turn differs from ours: the row below compares unlike work)\n");
+  }
+  bench::Row("rotate 90, 24-bit (vs Qt, 24-bit QImage)",
+             bench::Alternate([&] { TBitmap d; _Rot90(colour24, d); }, [&] { const QImage r = q24.transformed(ccw); },
+                              turns),
+             1.0);
+  bench::Row("rotate 90, 24-bit (vs pixRotate90 on 32-bit pixels)",
+             bench::Alternate([&] { TBitmap d; _Rot90(colour24, d); }, [&] {
+               PIX* d = pixRotate90(pix32, -1);
+               pixDestroy(&d);
+             }, turns),
+             0);
 
   const TBitmap a4 = ColourPage();
   PIX* a4pix = ToPix32(a4);
-  const int qruns = 3;
   const auto fresh = [&] { work = a4; };
-  const double ours256 = MedianMs(qruns, [&] { _ConvertTo(work, 256, nullptr, {}); }, fresh);
-  const double median = MedianMs(qruns, [&] {
-    PIX* d = pixMedianCutQuant(a4pix, 0);
-    pixDestroy(&d);
-  });
-  const double octree = MedianMs(qruns, [&] {
+  const auto ours256 = [&] { _ConvertTo(work, 256, nullptr, {}); };
+  bench::Row("256 colours, 24-bit A4 (NeuQuant vs median cut)", bench::Alternate(ours256, [&] {
+               PIX* d = pixMedianCutQuant(a4pix, 0);
+               pixDestroy(&d);
+             }, reductions, fresh, {}),
+             0);
+  const bench::TPair octree = bench::Alternate(ours256, [&] {
     PIX* d = pixOctreeColorQuant(a4pix, 240, 0);
     pixDestroy(&d);
-  });
-  rows.push_back({"256 colours, 24-bit A4 (peer median cut)", ours256, median});
-  rows.push_back({"256 colours, 24-bit A4 (peer octree, 240)", ours256, octree});
-
-  std::printf("%-44s %10s %10s %8s\n", "operation", "ours ms", "peer ms", "ratio");
-  for (const auto& r : rows) std::printf("%-44s %10.2f %10.2f %8.2f\n", r.what.c_str(), r.ours, r.peer, r.ours / r.peer);
+  }, reductions, fresh, {});
+  bench::Row("256 colours, 24-bit A4 (NeuQuant vs octree, 240)", octree, 0);
+  const bench::TOptions once{3, 0, 1};
+  const double ours256ms = octree.ours.median;
   // The two halves of the reduction: learning the palette, then mapping.
   std::vector<TRGB> palette(256);
-  const double learn = MedianMs(qruns, [&] { TNeurQuantizerPtr q(NQ_CreateNeurQuantizer(a4, palette.data(), 0, 256, -1)); });
+  const double learn =
+      bench::Measure([&] { TNeurQuantizerPtr q(NQ_CreateNeurQuantizer(a4, palette.data(), 0, 256, -1)); }, once).median;
   std::printf("%-44s %10.2f %10s %8s\n", "  of which NeuQuant learning, 256 neurons", learn, "-", "-");
-  std::printf("%-44s %10.2f %10s %8s\n", "  of which mapping every pixel", ours256 - learn, "-", "-");
+  std::printf("%-44s %10.2f %10s %8s\n", "  of which mapping every pixel", ours256ms - learn, "-", "-");
   for (int64_t n : {int64_t(65536), int64_t(1) << 24, int64_t(1) << 32}) {
-    const double ms = MedianMs(qruns, [&] { _ConvertTo(work, n, nullptr, {}); }, fresh);
+    const double ms = bench::Measure([&] { _ConvertTo(work, n, nullptr, {}); }, once, fresh).median;
     std::printf("%-44s %10.2f %10s %8s\n", ("ConvertTo " + std::to_string(n) + ", 24-bit A4").c_str(), ms, "-", "-");
   }
   pixDestroy(&a4pix);
   pixDestroy(&pix32);
   pixDestroy(&pix1);
-  std::printf("ours/peer: rotate90 1-bit %.2f, rotate90 24-bit %.2f, 256 colours %.2f\n", rows[0].ours / rows[0].peer,
-              rows[1].ours / rows[1].peer, rows[2].ours / rows[2].peer);
   return 0;
 }

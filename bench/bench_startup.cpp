@@ -1,16 +1,34 @@
-// From process start to the first painted frame of a scanned page in the
-// main window (offscreen), then one zoom change repainted, each reported
-// with the decode time of the same file alone: ours, and libtiff's for a
-// TIFF. The last line holds the ratios: startup / decode, ours / libtiff.
+// Start-up, at process level: from starting `pagorin FILE` to its first
+// painted frame holding the page, against a minimal Qt viewer opening the
+// same page (startup_peer_viewer: libtiff, a QScrollArea with a widget that
+// draws the exposed part of the page), both offscreen, run alternately in
+// rounds after a warm-up; medians and the 10-90 % spread. For information
+// the same viewer with a QLabel holding the page's QPixmap runs in the same
+// rounds. The frame is reported by a library preloaded into every program
+// (startup_frame_hook), so none of them carries a hook of its own.
+//
+// Then, for information, in this process: the first painted frame of the
+// main window built here, one zoom change repainted, and the decode time of
+// the same file alone, ours and libtiff's for a TIFF.
 //
 //   bench_startup [FILE]   (default: the 300 dpi fixture page 8087_054.3B.tif)
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <tiffio.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
+
+#include "BenchCommon.h"
 #include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -104,10 +122,122 @@ double LibtiffDecodeMs(const std::string& file) {
   });
 }
 
+// ---------------------------------------------------------------- process level
+
+// Milliseconds from starting `program file` to the byte its preloaded hook
+// writes after the first frame with a widget of class `pageClass` painted;
+// -1 when it ends without one or takes more than 20 s.
+double FirstFrameMs(const std::string& program, const std::string& hook, const std::vector<std::string>& args,
+                    const char* pageClass, double* cpuMs = nullptr) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+  const int childFd = fcntl(fds[1], F_DUPFD, 10);  // without close-on-exec
+  close(fds[1]);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string v = *e;
+    if (v.rfind("QT_QPA_PLATFORM=", 0) != 0 && v.rfind("LD_PRELOAD=", 0) != 0) env.push_back(v);
+  }
+  env.push_back("QT_QPA_PLATFORM=offscreen");
+  env.push_back("LD_PRELOAD=" + hook);
+  env.push_back("PAGORIN_BENCH_FRAME_FD=" + std::to_string(childFd));
+  env.push_back(std::string("PAGORIN_BENCH_PAGE_CLASS=") + pageClass);
+  std::vector<char*> envp, argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (std::string& v : env) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const auto start = Clock::now();
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(childFd);
+  double ms = -1;
+  if (spawned == 0) {
+    pollfd p{fds[0], POLLIN, 0};
+    char byte = 0;
+    if (poll(&p, 1, 20000) == 1 && read(fds[0], &byte, 1) == 1) ms = Ms(start, Clock::now());
+    else kill(pid, SIGKILL);
+    int status = 0;
+    rusage use{};
+    wait4(pid, &status, 0, &use);
+    if (cpuMs)
+      *cpuMs = (use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1000.0 + (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1000.0;
+  }
+  close(fds[0]);
+  return ms;
+}
+
+std::string ExecutableDir() {
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string();
+}
+
+double Spread(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() * 9 / 10] - v[v.size() / 10];
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Alternating rounds of both programs; false when either failed to paint.
+bool ProcessLevelRow(const std::string& file) {
+  const std::string dir = ExecutableDir();
+  const std::string ours = dir + "/pagorin", peer = dir + "/startup_peer_viewer",
+                    hook = dir + "/libstartup_frame_hook.so";
+  for (const std::string& f : {ours, peer, hook})
+    if (!std::filesystem::exists(f)) {
+      std::printf("bench_startup: %s not built: process-level row skipped\n", f.c_str());
+      return false;
+    }
+  constexpr int kWarmUp = 3, kRounds = 31;
+  struct TRun {
+    const char* name;
+    std::string program;
+    std::vector<std::string> args;
+    const char* pageClass;
+    std::vector<double> ms, cpu;
+  };
+  TRun runs[] = {{"pagorin", ours, {file}, "TImageBoxView", {}},
+                 {"minimal viewer", peer, {file}, "TPageWidget", {}},
+                 {"QLabel viewer", peer, {"--label", file}, "QLabel", {}}};
+  constexpr int kRuns = 3;
+  for (int r = 0; r < kWarmUp + kRounds; ++r)
+    for (int i = 0; i < kRuns; ++i) {
+      TRun& run = runs[(r + i) % kRuns];  // each program first in turn
+      double cpu = 0;
+      const double ms = FirstFrameMs(run.program, hook, run.args, run.pageClass, &cpu);
+      if (ms < 0) {
+        std::printf("bench_startup: %s painted no first frame\n", run.name);
+        return false;
+      }
+      if (r >= kWarmUp) {
+        run.ms.push_back(ms);
+        run.cpu.push_back(cpu);
+      }
+    }
+  const double mo = Median(runs[0].ms), mp = Median(runs[1].ms), ml = Median(runs[2].ms);
+  std::printf("first painted frame, %d rounds: `pagorin FILE` %.1f ms (spread %.1f); minimal Qt viewer (libtiff, a "
+              "widget drawing the page in a QScrollArea) %.1f ms (spread %.1f), ratio %.3f; the viewer with a QLabel "
+              "holding the page's QPixmap %.1f ms (spread %.1f), ratio %.3f\n",
+              kRounds, mo, Spread(runs[0].ms), mp, Spread(runs[1].ms), mo / mp, ml, Spread(runs[2].ms), mo / ml);
+  std::printf("processor time to the first frame (user + system, median): pagorin %.1f ms, minimal viewer %.1f ms, "
+              "ratio %.3f; QLabel viewer %.1f ms\n",
+              Median(runs[0].cpu), Median(runs[1].cpu), Median(runs[0].cpu) / Median(runs[1].cpu), Median(runs[2].cpu));
+  bench::Row("first painted frame (vs libtiff + QScrollArea viewer)", mo, mp, 1.2);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto mainStart = Clock::now();
   const double beforeMain = SinceProcessStartMs();
   const std::string file =
       argc > 1 ? argv[1] : (std::filesystem::path(PAGORIN_FIXTURES_DIR) / "pages" / "8087_054.3B.tif").string();
@@ -115,16 +245,28 @@ int main(int argc, char** argv) {
     std::printf("bench_startup: %s not found\n", file.c_str());
     return 1;
   }
+  if (!qEnvironmentVariableIsSet("PAGORIN_BENCH_IN_PROCESS_ONLY")) ProcessLevelRow(file);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
+  const auto appStart = Clock::now();
   int appArgc = 1;
   char* appArgv[] = {argv[0], nullptr};
   TPagorinApplication app(appArgc, appArgv);
+  // The fonts the window's text needs, loaded first to see what they cost.
+  const auto fontsStart = Clock::now();
+  if (qEnvironmentVariableIsSet("PAGORIN_BENCH_FONTS_FIRST")) {
+    QFont small(QStringLiteral("Small Fonts"));
+    small.setPixelSize(8);
+    QFontMetrics(small).horizontalAdvance(QStringLiteral("Открыть"));
+    QFontMetrics(QFont(QStringLiteral("MS Sans Serif"), 8)).horizontalAdvance(QStringLiteral("Файл"));
+  }
+  const auto formsStart = Clock::now();
   // No dialog may block: messages are collected instead.
   TScopedScriptedPlatform platform;
   TAppForms forms;
   CreateAppForms(forms, {QString::fromLocal8Bit(file.c_str())});  // the file named on the command line
   TMainForm& f = *forms.MainForm;
+  const auto showStart = Clock::now();
   if (!platform.Messages.empty()) {
     std::printf("bench_startup: the page did not load: %s\n", platform.Messages[0].Text.toLocal8Bit().constData());
     return 1;
@@ -135,7 +277,7 @@ int main(int argc, char** argv) {
   f.resize(1280, 900);
   f.show();
   while (watch.paints == 0) app.processEvents(QEventLoop::AllEvents, 50);
-  const double startup = beforeMain + Ms(mainStart, watch.painted);
+  const double startup = Ms(appStart, watch.painted);
 
   // One zoom change: the 200 % item, repainted at once.
   const auto zoomStart = Clock::now();
@@ -147,7 +289,10 @@ int main(int argc, char** argv) {
   const double peer = LibtiffDecodeMs(file);
   const TBitmap& page = view.Bitmap();
   std::printf("page %s: %d x %d, %d bit\n", file.c_str(), page.Width(), page.Height(), page.BitsPerPixel());
-  std::printf("process start to first painted frame: %8.1f ms (%.1f ms before main)\n", startup, beforeMain);
+  std::printf("in this process: application %.1f ms, fonts loaded first %.1f ms, forms with the page loaded %.1f ms, "
+              "shown to the page painted %.1f ms: first frame %.1f ms (this program ran %.1f ms before main)\n",
+              Ms(appStart, fontsStart), Ms(fontsStart, formsStart), Ms(formsStart, showStart),
+              Ms(showStart, watch.painted), startup, beforeMain);
   std::printf("zoom change to 200 %% repainted:     %8.1f ms\n", zoom);
   std::printf("decode alone, ours:                  %8.1f ms\n", ours);
   if (peer >= 0) std::printf("decode alone, libtiff:               %8.1f ms\n", peer);

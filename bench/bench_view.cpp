@@ -10,18 +10,24 @@
 // peer run in alternating rounds after a warm-up, and each figure is the
 // median of the rounds, so a busy machine moves both alike.
 //
-// For information it also shows a whole-window repaint (scroll bars
-// included), a pan step and a zoom step (each rebuilding the cache, as the
-// view does), against drawImage from a whole converted page; and, when the
-// fixture page is there, the pan and zoom steps on it.
+// It also compares a whole-window repaint (scroll bars included; the peer
+// fills the margins around the page with the view's background, as the
+// view does), and for information a pan step and a zoom step (each
+// rebuilding the cache, as the view does), against drawImage from a whole
+// converted page; and, when the fixture page is there, the pan and zoom
+// steps on it.
 //
 // As a control, the same measurement runs the peer against a second peer
 // drawing its own copy of the image: its spread is the noise of the run.
 //
 // The last line is the worst repaint ratio of the six, ours / peer.
 #include <QApplication>
+#include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -31,8 +37,10 @@
 #include <random>
 #include <vector>
 
+#include "BenchCommon.h"
 #include "view/BitmapImage.h"
 #include "view/Imagebox.h"
+#include "view/ViewRender.h"
 
 namespace {
 constexpr int kPageW = 2560, kPageH = 3300;
@@ -58,11 +66,6 @@ void FillPage(TBitmap& bmp, TPixelFormat fmt) {
     }
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
 // Microseconds per call of `fn`, `inner` calls in a row.
 double BatchUs(int inner, const std::function<void()>& fn) {
   const auto t0 = Clock::now();
@@ -72,8 +75,14 @@ double BatchUs(int inner, const std::function<void()>& fn) {
 
 struct TPair {
   double ours, peer;
+  std::string spread;
   double Ratio() const { return ours / peer; }
 };
+
+// A compared row in milliseconds, from microseconds.
+void RowUs(const std::string& name, const TPair& p, double goal) {
+  bench::Row(name, p.ours / 1000, p.peer / 1000, goal, p.spread);
+}
 
 // Puts `w` in front of its sibling, with nothing left to paint.
 void Front(QWidget& w) {
@@ -100,7 +109,8 @@ TPair Interleaved(QWidget& oursW, const std::function<void()>& ours, QWidget& pe
       o.push_back(round(oursW, ours));
     }
   }
-  return {Median(o), Median(p)};
+  const bench::TStats a = bench::Stats(o), b = bench::Stats(p);
+  return {a.median, b.median, bench::Spread({a, b})};
 }
 
 // Median time of `step` alone, with `prepare` run untimed before each call.
@@ -111,7 +121,7 @@ double StepUs(const std::function<void()>& prepare, const std::function<void()>&
     const double us = BatchUs(1, step);
     if (r >= kWarmUp) t.push_back(us);
   }
-  return Median(t);
+  return bench::Stats(t).median;
 }
 
 // The peer: a widget that draws one image, converted beforehand, and has
@@ -125,8 +135,16 @@ class TPlainImageWidget : public QWidget {
   bool fromPage = false;
   QScrollBar hbar{Qt::Horizontal, this};
   QScrollBar vbar{Qt::Vertical, this};
+  std::vector<QRect> margins;  // around the page, filled with `background`
+  QColor background;
 
   explicit TPlainImageWidget(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+  void CopyMargins(const TImageBoxView& view) {
+    margins.clear();
+    for (const TViewRect& b : view.Layout().BackgroundBands())
+      if (b.Width() > 0 && b.Height() > 0) margins.emplace_back(b.Left, b.Top, b.Width(), b.Height());
+    background = RGBToQColor(view.GetBackground());
+  }
   void CopyBars(const TImageBoxView& view) {
     for (auto [mine, theirs] : {std::pair{&hbar, view.HorzScrollBar()}, std::pair{&vbar, view.VertScrollBar()}}) {
       mine->setRange(theirs->minimum(), theirs->maximum());
@@ -138,10 +156,16 @@ class TPlainImageWidget : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
+    for (const QRect& m : margins)
+      if (m.intersects(e->rect())) p.fillRect(m, background);
     if (fromPage) p.drawImage(target, page, source);
     else p.drawImage(at, image);
+    if (hbar.isVisible() && vbar.isVisible()) {
+      const QRect corner(vbar.x(), hbar.y(), vbar.width(), hbar.height());
+      if (corner.intersects(e->rect())) p.fillRect(corner, palette().color(QPalette::Window));
+    }
   }
 };
 
@@ -223,6 +247,177 @@ void FixturePageSteps() {
                 diagonalUs);
   }
 }
+
+// ---------------------------------------------------------------- rows with goals
+
+// A result line in the shared table format: name, ours and the peer in
+// milliseconds (medians), their ratio and the goal for it.
+void PrintRow(const char* name, double oursMs, double peerMs, double goal) {
+  bench::Row(name, oursMs, peerMs, goal);
+}
+
+double Median(std::vector<double> v) { return bench::Stats(std::move(v)).median; }
+
+double Spread(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() * 9 / 10] - v[v.size() / 10];
+}
+
+// Medians (and the 10-90 % spread) of alternating rounds of `ours` and
+// `peer`, each round `inner` calls after `prepare` (untimed) and a warm-up call.
+struct TAlternated {
+  double ours, peer, oursSpread, peerSpread;
+};
+TAlternated Alternate(int rounds, int inner, const std::function<void()>& ours, const std::function<void()>& peer,
+                      const std::function<void()>& prepareOurs = {}, const std::function<void()>& preparePeer = {}) {
+  std::vector<double> o, p;
+  auto round = [inner, &ours, &prepareOurs, &preparePeer](const std::function<void()>& fn) {
+    const std::function<void()>& prepare = &fn == &ours ? prepareOurs : preparePeer;
+    if (prepare) prepare();
+    fn();
+    return BatchUs(inner, fn);
+  };
+  for (int r = 0; r < rounds; ++r) {
+    if (r % 2 == 0) {
+      o.push_back(round(ours));
+      p.push_back(round(peer));
+    } else {
+      p.push_back(round(peer));
+      o.push_back(round(ours));
+    }
+  }
+  return {Median(o), Median(p), Spread(o), Spread(p)};
+}
+
+// The cache rebuild at fit zoom: our conversion of the whole drawn page
+// (scale-to-grey of a 1-bit page, area mean of a 24-bit one) against
+// QImage::scaled with smooth transformation to the same size, of the page
+// converted beforehand (to 8-bit grey for a 1-bit page, RGB32 otherwise).
+void CacheRebuildRow(const char* rowName, const char* what, const TBitmap& page, bool goal) {
+  TViewLayout l;
+  l.BitmapWidth = page.Width();
+  l.BitmapHeight = page.Height();
+  l.OuterWidth = kViewW;
+  l.OuterHeight = kViewH;
+  l.ScrollBars = true;
+  l.Center = true;
+  l.Zoom = l.FitZoom();
+  l.Update();
+  const int zw = l.ZoomedWidth, zh = l.ZoomedHeight;
+  QImage cache(l.DrawnWidth, l.DrawnHeight, QImage::Format_RGB32);
+  const QImage rgb = BitmapToQImage(page);
+  const QImage source = page.PixelFormat() == TPixelFormat::pf1bit ? rgb.convertToFormat(QImage::Format_Grayscale8) : rgb;
+  QImage scaled;
+  const TAlternated t = Alternate(
+      21, 3,
+      [&] {
+        RenderZoomed(page, zw, zh, {0, 0, l.DrawnWidth, l.DrawnHeight}, reinterpret_cast<uint32_t*>(cache.bits()),
+                     size_t(cache.bytesPerLine()) / 4);
+      },
+      [&] { scaled = source.scaled(zw, zh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); });
+  // Qt scales large images on its thread pool; ours is one thread. For
+  // information, the peer on one thread too.
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const int threads = pool->maxThreadCount();
+  pool->setMaxThreadCount(1);
+  const double single = Median([&] {
+    std::vector<double> v;
+    for (int r = 0; r < 7; ++r) v.push_back(BatchUs(1, [&] {
+      scaled = source.scaled(zw, zh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }));
+    return v;
+  }());
+  pool->setMaxThreadCount(threads);
+  std::printf("cache rebuild at fit (%d %%, %dx%d of %dx%d), %s: ours %.2f ms (spread %.2f), QImage::scaled smooth "
+              "%.2f ms on %d threads (spread %.2f), ratio %.3f; the peer on one thread %.2f ms, ratio %.3f\n",
+              l.Zoom, zw, zh, page.Width(), page.Height(), what, t.ours / 1000, t.oursSpread / 1000, t.peer / 1000,
+              threads, t.peerSpread / 1000, t.ours / t.peer, single / 1000, t.ours / single);
+  if (goal) PrintRow(rowName, t.ours / 1000, t.peer / 1000, 1.0);
+}
+
+// The peer of a pan: a QScrollArea holding a QLabel with the page's pixmap
+// (made from the page converted to RGB32, the format the window draws in).
+struct TScrollAreaPeer {
+  QScrollArea area;
+  QLabel label;
+  explicit TScrollAreaPeer(QWidget* parent, const QImage& page) : area(parent) {
+    label.setPixmap(QPixmap::fromImage(page));
+    label.resize(page.size());
+    area.setWidget(&label);
+    area.setFrameShape(QFrame::NoFrame);
+    area.setGeometry(0, 0, kViewW, kViewH);
+  }
+};
+
+// A 12-pixel pan step at 100 %, down or diagonal, as the event loop paints
+// it: the view's SetViewXY against setting the peer's scroll bars, each step
+// going out and back so the origin stays in the middle of the page.
+void PanRows(TPixelFormat fmt) {
+  QWidget window;
+  window.resize(kViewW, kViewH);
+  TImageBox box(&window);
+  SetUpBox(box);
+  FillPage(*box.GetFBitmap(), fmt);
+  box.Update();
+  TScrollAreaPeer peer(&window, BitmapToQImage(box.Bitmap()));
+  window.show();
+  QApplication::processEvents();
+  box.SetZoom(100);
+  box.SetViewXY(box.Layout().ZoomedWidth / 3, box.Layout().ZoomedHeight / 3);
+  QScrollBar* ph = peer.area.horizontalScrollBar();
+  QScrollBar* pv = peer.area.verticalScrollBar();
+  ph->setValue(box.ViewX());
+  pv->setValue(box.ViewY());
+  QApplication::processEvents();
+  const char* bits = fmt == TPixelFormat::pf1bit ? "1bit" : "24bit";
+  for (bool diagonal : {false, true}) {
+    const int dx = diagonal ? 12 : 0, dy = 12;
+    const int32_t x0 = box.ViewX(), y0 = box.ViewY();
+    const int px0 = ph->value(), py0 = pv->value();
+    int oursStep = 0, peerStep = 0;
+    const int builds = box.CacheBuilds();
+    auto ours = [&] {
+      const bool out = (++oursStep & 1) != 0;
+      box.SetViewXY(x0 + (out ? dx : 0), y0 + (out ? dy : 0));
+      QApplication::processEvents();
+    };
+    auto peerFn = [&] {
+      const bool out = (++peerStep & 1) != 0;
+      if (dx) ph->setValue(px0 + (out ? dx : 0));
+      pv->setValue(py0 + (out ? dy : 0));
+      QApplication::processEvents();
+    };
+    // Each side in front while it runs.
+    const TAlternated t = Alternate(
+        kRounds, 20, ours, peerFn, [&] { Front(box); }, [&] { Front(peer.area); });
+    if (box.CacheBuilds() == builds) std::printf("(the view's pan steps did not paint)\n");
+    char name[64];
+    std::snprintf(name, sizeof name, "view_pan12_%s_%s_100", bits, diagonal ? "diagonal" : "down");
+    std::printf("pan step %s at 100 %%, %-8s: ours %.3f ms (spread %.3f), QScrollArea+QLabel %.3f ms (spread %.3f), "
+                "ratio %.3f\n",
+                bits, diagonal ? "diagonal" : "down", t.ours / 1000, t.oursSpread / 1000, t.peer / 1000,
+                t.peerSpread / 1000, t.ours / t.peer);
+    PrintRow(name, t.ours / 1000, t.peer / 1000, 1.0);
+  }
+}
+
+void GoalRows() {
+  const std::filesystem::path file = std::filesystem::path(PAGORIN_FIXTURES_DIR) / "pages" / "8087_054.3B.tif";
+  if (std::filesystem::exists(file)) {
+    TPlainImageHost host;
+    TImageBoxIO io;
+    io.SetAttachedImageBox(&host);
+    io.LoadFromFile(file.string());
+    if (const TBitmap* page = host.GetFBitmap()) CacheRebuildRow("view_rebuild_fit_1bit_8087", "1-bit fixture page", *page, true);
+  }
+  TBitmap page;
+  FillPage(page, TPixelFormat::pf1bit);
+  CacheRebuildRow("view_rebuild_fit_1bit", "1-bit page", page, true);
+  FillPage(page, TPixelFormat::pf24bit);
+  CacheRebuildRow("view_rebuild_fit_24bit", "24-bit page (peer scales RGB32)", page, false);
+  PanRows(TPixelFormat::pf1bit);
+  PanRows(TPixelFormat::pf24bit);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -254,6 +449,7 @@ int main(int argc, char** argv) {
       peer.at = QPointF(l.OffsetX, l.OffsetY);
       peer.fromPage = false;
       peer.CopyBars(box);
+      peer.CopyMargins(box);
       QApplication::processEvents();
 
       const QRect page(l.OffsetX, l.OffsetY, l.DrawnWidth, l.DrawnHeight);
@@ -269,6 +465,10 @@ int main(int argc, char** argv) {
       const TPair whole = Interleaved(box, [&] { box.repaint(); }, peer, [&] { peer.repaint(); });
       if (box.CacheBuilds() != builds) std::printf("(cache rebuilt %d times)\n", box.CacheBuilds() - builds);
       worst = std::max(worst, repaint.Ratio());
+      char rowName[64];
+      std::snprintf(rowName, sizeof rowName, "view_repaint_%s_%s", fmt == TPixelFormat::pf1bit ? "1bit" : "24bit",
+                    z.zoom == 0 ? "fit" : (z.zoom == 100 ? "100" : "400"));
+      PrintRow(rowName, repaint.ours / 1000, repaint.peer / 1000, 1.0);
 
       // A pan step against the peer scaling a shifted part of the whole
       // page and moving its scroll bars alike.
@@ -303,9 +503,15 @@ int main(int argc, char** argv) {
                   " %6.1f / %6.1f us | %s | zoom step %6.1f us\n",
                   fmt == TPixelFormat::pf1bit ? "1-bit" : "24-bit", z.name, repaint.ours, repaint.peer,
                   repaint.Ratio(), control.Ratio(), whole.ours, whole.peer, pan, zoomUs);
+      const std::string what = std::string(fmt == TPixelFormat::pf1bit ? "1-bit" : "24-bit") + " page at " + z.name;
+      RowUs("repaint of the " + what + " (vs drawImage)", repaint, 1.0);
+      RowUs("  control: drawImage vs drawImage, " + what, control, 0);
+      RowUs("whole-window repaint of the " + what + " (vs drawImage + margins)", whole, 1.0);
+      if (scrolls) bench::Row("pan step of the " + what + " (vs drawImage from the page)", panUs / 1000, peerPanUs / 1000, 0);
     }
   }
   FixturePageSteps();
+  GoalRows();
   std::printf("repaint ratio (ours / plain drawImage), worst of six: %.3f (control, drawImage / drawImage: %.3f-%.3f)\n",
               worst, controlLow, controlHigh);
   return 0;

@@ -13,6 +13,10 @@ struct TAnalysisOptions {
   double SpChar = 0.5;    // allowed spread of letter height within a block
   double SpV = 2.1;       // line spacing of the pseudo-text display
   double FontSize = 14.0; // letter height of the pseudo-text display, pixels
+  // Cleaning before the analysis run (PageCleanup.h); off, the run sees the
+  // page as it is.
+  bool RemoveBorderFirst = false;
+  bool DeskewFirst = false;
 };
 
 // A text that is not a number.

@@ -32,7 +32,13 @@
   X(SelComFontPopupMenu) X(StoreComPopupMenu) X(TextViewPopupMenu) X(InsertCommentPopUpMenu) \
   X(DividerPopupMenu1) X(AreaDeletePopupMenu) X(ClearAreaPopupMenu) X(CompressPopupMenu) X(N9) \
   X(FTScreenPopUpMenu) X(TFWidthPopUpMenu) X(TFHeightPopupMenu) X(RealSizePopupMenu) X(RetToViewPopupMenu) \
-  X(N5) X(N6)
+  X(N5) X(N6) \
+  /* page navigation: tool bar buttons, menu items; undo */ \
+  X(FirstPageSpeedButton) X(PriorPageSpeedButton) X(NextPageSpeedButton) X(LastPageSpeedButton) \
+  X(GoToPageSpeedButton) X(FirstPageMenu) X(PriorPageMenu) X(NextPageMenu) X(LastPageMenu) \
+  X(GoToPageMenu) X(UndoMenu) X(RedoMenu) \
+  /* deskew and scan borders, at the end of "&Обработка" */ \
+  X(DeskewMenu) X(RemoveBorderMenu)
 
 enum class TActionId : int {
 #define PAGORIN_ACTION_ID(name) name,
@@ -64,7 +70,8 @@ inline constexpr TActionId kPageCommands[] = {
     TActionId::Rotate90LeftMenu, TActionId::Rotate90RightMenu, TActionId::Rotate180Menu, TActionId::MirrorMenu,
     TActionId::Bit1PerPixelMenu, TActionId::Bit4PerPixelMenu, TActionId::Bit8PerPixelMenu,
     TActionId::Bit16PerPixelMenu, TActionId::Bit24PerPixelMenu, TActionId::Bit32PerPixelMenu,
-    TActionId::FilterImageMenu, TActionId::MonocolorMenu, TActionId::TextImageMenu};
+    TActionId::FilterImageMenu, TActionId::MonocolorMenu, TActionId::TextImageMenu,
+    TActionId::DeskewMenu, TActionId::RemoveBorderMenu};
 
 // Enabled while the document has unsaved changes.
 inline constexpr TActionId kUnsavedCommands[] = {

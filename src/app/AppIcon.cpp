@@ -1,9 +1,16 @@
 #include "AppIcon.h"
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 const QColor kInk(40, 40, 48);
@@ -41,6 +48,19 @@ void Lens(QPainter& p, bool plus) {
   p.setPen(QPen(kAccent, 2));
   p.drawLine(QPointF(6, 9), QPointF(12, 9));
   if (plus) p.drawLine(QPointF(9, 6), QPointF(9, 12));
+}
+
+// A page with a triangle pointing back or forward, and a bar at the end for
+// the first and the last page.
+void PageStep(QPainter& p, TGlyph g) {
+  Page(p, QRectF(3.5, 2.5, 15, 17));
+  const bool back = g == TGlyph::FirstPage || g == TGlyph::PriorPage;
+  const bool end = g == TGlyph::FirstPage || g == TGlyph::LastPage;
+  const double tip = back ? 6.5 : 15.5, base = back ? 13.5 : 8.5;
+  p.setPen(Qt::NoPen);
+  p.setBrush(kAccent);
+  p.drawPolygon(QPolygonF({QPointF(tip, 11), QPointF(base, 6.5), QPointF(base, 15.5)}));
+  if (end) p.drawRect(QRectF(back ? 5 : 15.5, 6.5, 1.5, 9));
 }
 
 void DrawGlyph(QPainter& p, TGlyph g) {
@@ -131,31 +151,95 @@ void DrawGlyph(QPainter& p, TGlyph g) {
       p.drawText(QRectF(0, 0, 22, 22), Qt::AlignCenter, QStringLiteral("A"));
       break;
     }
+    case TGlyph::FirstPage:
+    case TGlyph::PriorPage:
+    case TGlyph::NextPage:
+    case TGlyph::LastPage: PageStep(p, g); break;
+    case TGlyph::GoToPage:
+      Page(p, QRectF(4.5, 2.5, 13, 17));
+      p.setPen(QPen(kAccent, 1));
+      {
+        QFont f = p.font();
+        f.setPixelSize(9);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRectF(4.5, 2.5, 13, 17), Qt::AlignCenter, QStringLiteral("#"));
+      }
+      break;
   }
 }
 
-QPixmap Render(int size, const std::function<void(QPainter&)>& draw, double base) {
-  QPixmap pm(size, size);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(size / base, size / base);
-  draw(p);
-  return pm;
-}
+// An icon drawn from vector shapes when a size is first asked for (the
+// first paint of what shows it), not when it is made: building the tool
+// bar draws nothing, and hidden bands never draw. Each size and mode is
+// drawn once and kept.
+class TDrawnIconEngine : public QIconEngine {
+ public:
+  using TDraw = std::function<void(QPainter&)>;
+  // `draw` paints in a base × base box; `sizes` are the sizes offered.
+  TDrawnIconEngine(TDraw draw, double base, QList<QSize> sizes)
+      : draw_(std::move(draw)), base_(base), sizes_(std::move(sizes)) {}
+
+  void paint(QPainter* p, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    QPixmap pm = pixmap(rect.size() * dpr, mode, state);
+    pm.setDevicePixelRatio(dpr);
+    p->drawPixmap(rect.topLeft(), pm);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    const int side = std::min(size.width(), size.height());
+    return {side, side};
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+    const int side = std::max(0, std::min(size.width(), size.height()));
+    for (const TDrawn& d : drawn_)
+      if (d.side == side && d.mode == mode) return d.pixmap;
+    QPixmap pm = mode == QIcon::Normal || mode == QIcon::Active ? Render(side) : Styled(Render(side), mode);
+    drawn_.push_back({side, mode, pm});
+    return pm;
+  }
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return sizes_; }
+  bool isNull() override { return false; }
+  QIconEngine* clone() const override { return new TDrawnIconEngine(draw_, base_, sizes_); }
+
+ private:
+  struct TDrawn {
+    int side;
+    QIcon::Mode mode;
+    QPixmap pixmap;
+  };
+  QPixmap Render(int side) const {
+    QPixmap pm(side, side);
+    pm.fill(Qt::transparent);
+    if (side == 0) return pm;
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(side / base_, side / base_);
+    draw_(p);
+    return pm;
+  }
+  // The disabled (or selected) look the style gives a plain pixmap.
+  static QPixmap Styled(const QPixmap& pm, QIcon::Mode mode) {
+    QStyleOption opt(0);
+    opt.palette = QApplication::palette();
+    const QStyle* style = QApplication::style();
+    return style ? style->generatedIconPixmap(mode, pm, &opt) : pm;
+  }
+
+  TDraw draw_;
+  double base_;
+  QList<QSize> sizes_;
+  std::vector<TDrawn> drawn_;
+};
 }  // namespace
 
 QIcon GlyphIcon(TGlyph g) {
-  QIcon icon;
-  for (int size : {22, 44}) icon.addPixmap(Render(size, [g](QPainter& p) { DrawGlyph(p, g); }, 22));
-  return icon;
+  return QIcon(new TDrawnIconEngine([g](QPainter& p) { DrawGlyph(p, g); }, 22, {QSize(22, 22), QSize(44, 44)}));
 }
 
 QIcon AppIcon() {
-  static const QIcon icon = [] {
-    QIcon i;
-    for (int size : {16, 32, 48, 64, 128}) {
-      i.addPixmap(Render(size, [](QPainter& p) {
+  static const QIcon icon(new TDrawnIconEngine(
+      [](QPainter& p) {
         p.setPen(QPen(kInk, 1.5));
         p.setBrush(kPaper);
         p.drawRect(QRectF(10, 4, 44, 56));
@@ -167,9 +251,7 @@ QIcon AppIcon() {
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(kAccent, 2));
         p.drawRect(QRectF(13, 16.5, 38, 15));
-      }, 64));
-    }
-    return i;
-  }();
+      },
+      64, {QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(64, 64), QSize(128, 128)}));
   return icon;
 }

@@ -1,4 +1,5 @@
-// The program icon and the tool bar glyphs, drawn by the program itself.
+// The program icon and the tool bar glyphs, drawn by the program itself
+// at the size asked for, when it is first asked for.
 #pragma once
 
 #include <QIcon>
@@ -7,6 +8,7 @@ QIcon AppIcon();
 
 enum class TGlyph {
   Open, Save, Reload, FitScreen, FitWidth, FitHeight, RealSize, ZoomIn, ZoomOut,
-  RotateLeft, RotateRight, Rotate180, Flip, Leave, Enter, Font
+  RotateLeft, RotateRight, Rotate180, Flip, Leave, Enter, Font,
+  FirstPage, PriorPage, NextPage, LastPage, GoToPage
 };
 QIcon GlyphIcon(TGlyph g);

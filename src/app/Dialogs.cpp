@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include "textpaint/CommentPainter.h"
+
 TFileDialog::TFileDialog(QObject* owner, const char* name, TFileDialogSpec::TKind kind, const QString& defaultExt,
                          std::vector<std::pair<QString, QString>> filters)
     : QObject(owner) {
@@ -20,7 +22,8 @@ bool TFileDialog::Execute(QWidget* parent) {
 
 TFontDialog::TFontDialog(QObject* owner, const char* name) : QObject(owner) {
   setObjectName(QString::fromLatin1(name));
-  Font = QFont(QStringLiteral("MS Sans Serif"), 8);
+  // The comment font's default face and size, which every desktop has.
+  Font = CommentDialogFont(TCommentFont{});
 }
 
 bool TFontDialog::Execute(QWidget* parent) {

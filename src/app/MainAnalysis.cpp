@@ -179,6 +179,9 @@ void TMainForm::TextImageMenuClick() {
   const TAnalysis::TBusyScope busy(analysis);
   const TRunInputGuard guard(this);
   const THourglass hour(*this);
+  // With the preparation options on, the run and the document hold the
+  // cleaned page, so the lists describe what is shown.
+  CleanBeforeAnalysis();
   const TClockReading runStart = ClockReading();
   TWorkFormProgress progress(*WorkForm);
   {
@@ -198,6 +201,8 @@ void TMainForm::TextImageMenuClick() {
     analysis.SetProgress(&progress);
     analysis.Run(*ViewImage->GetFBitmap());
     progress.Pump();
+    // The new lists have no marks.
+    SetEnabled(kMarkingCommands, false);
 
     // The lists go beside the document only when it has no unsaved changes;
     // otherwise the next save writes them.

@@ -39,7 +39,7 @@ void TMainForm::LoadIntoView(const QString& name, bool open) {
   MainProgressBar->setValue(0);
   WithCleanup(
       [&] {
-        if (open) document_->Open(LocalName(name));
+        if (open) document_->OpenPage(LocalName(name), 0);  // a multi-page file opens on its first page
         else document_->Load(LocalName(name));
       },
       [&] {
@@ -63,6 +63,8 @@ void TMainForm::AfterLoad() {
   Action(TActionId::ShowRegionsMenu)->setChecked(false);
   Action(TActionId::ShowAreasMenu)->setChecked(false);
   pseudoText_.ResetForNewPage();
+  ShowPageCommands();
+  ShowUndoCommands();
 
   TextModeOff();
   if (document_->LoadLists()) TextModeOn();

@@ -30,17 +30,21 @@ void TMainForm::TextModeOff() {
 // An outline item counts only while pseudo-text mode is on and the user
 // wants it; the menu items show exactly that.
 THighlightFlags TMainForm::HighlightFlags() const {
-  const bool on = document_->TextMode();
+  // Comment mode keeps the page clean, so comments burn into clean pixels.
+  const bool on = document_->TextMode() && !pseudoText_.Comment.Editor.ModeActive();
   return {on && pseudoText_.Overlay.ShowRegionsWanted, on && pseudoText_.Overlay.ShowAreasWanted};
 }
 
 void TMainForm::Highlight() {
+  // The overlay stays off the page for the whole of comment mode.
+  if (pseudoText_.Comment.Editor.ModeActive()) return;
   auto edit = ViewImage->EditPixels();
   ::Highlight(*edit, document_->Regions(), document_->Areas(), HighlightFlags());
 }
 
 TBitmap TMainForm::PageWithoutOverlay() const {
   TBitmap page = ViewImage->Bitmap();
+  if (pseudoText_.Comment.Editor.ModeActive()) return page;  // clean throughout comment mode
   ::Highlight(page, document_->Regions(), document_->Areas(), HighlightFlags());
   return page;
 }
@@ -48,7 +52,7 @@ TBitmap TMainForm::PageWithoutOverlay() const {
 void TMainForm::ShowRegionsMenuClick() {
   pseudoText_.Overlay.ShowRegionsWanted = !pseudoText_.Overlay.ShowRegionsWanted;
   Action(TActionId::ShowRegionsMenu)->setChecked(pseudoText_.Overlay.ShowRegionsWanted);
-  if (!document_->TextMode()) return;
+  if (!document_->TextMode() || pseudoText_.Comment.Editor.ModeActive()) return;
   auto edit = ViewImage->EditPixels();
   ShowRegionsRectangle(*edit, document_->Regions());
 }
@@ -56,7 +60,7 @@ void TMainForm::ShowRegionsMenuClick() {
 void TMainForm::ShowAreasMenuClick() {
   pseudoText_.Overlay.ShowAreasWanted = !pseudoText_.Overlay.ShowAreasWanted;
   Action(TActionId::ShowAreasMenu)->setChecked(pseudoText_.Overlay.ShowAreasWanted);
-  if (!document_->TextMode()) return;
+  if (!document_->TextMode() || pseudoText_.Comment.Editor.ModeActive()) return;
   auto edit = ViewImage->EditPixels();
   ShowAreasRectangle(*edit, document_->Areas());
 }

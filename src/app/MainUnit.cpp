@@ -81,9 +81,9 @@ struct TPopupDef {
   TMainForm::THandler Handler;
 };
 
-const char* const kBandNames[] = {"FileToolBar", "ViewToolBar", "WorkToolBar", "ToolBar1",
-                                  "ToolBar2",    "ToolBar3",    "ViewKeysToolBar"};
-const bool kBandShownAtStart[] = {true, true, false, false, false, false, false};
+const char* const kBandNames[] = {"FileToolBar", "ViewToolBar", "WorkToolBar",     "ToolBar1",
+                                  "ToolBar2",    "ToolBar3",    "ViewKeysToolBar", "PagesToolBar"};
+const bool kBandShownAtStart[] = {true, true, false, false, false, false, false, false};
 
 TMenuDef Item(const char* name, const char* caption, int help, unsigned start, TMainForm::THandler h,
               const char* shortcut = nullptr, const char* hint = nullptr) {
@@ -144,6 +144,13 @@ const std::vector<std::vector<TButtonDef>>& TMainFormLayout::BandButtons() {
       {{"SelectFontSpeedButton", "Шрифт", "Выбрать шрифт", stEnabled, TGlyph::Font, &M::SelectFontSpeedButtonClick}},
       {{"SpeedButton1", "Выйти", "Вернуться в основной режим просмотра", stEnabled, TGlyph::Leave,
         &M::SpeedButton1Click}},
+      // Shown only while a document of two or more pages is open.
+      {{"FirstPageSpeedButton", "Первая", "Первая страница", stDisabled, TGlyph::FirstPage, &M::FirstPageClick},
+       {"PriorPageSpeedButton", "Назад", "Предыдущая страница", stDisabled, TGlyph::PriorPage, &M::PriorPageClick},
+       {"NextPageSpeedButton", "Вперёд", "Следующая страница", stDisabled, TGlyph::NextPage, &M::NextPageClick},
+       {"LastPageSpeedButton", "Последняя", "Последняя страница", stDisabled, TGlyph::LastPage, &M::LastPageClick},
+       {"GoToPageSpeedButton", "Перейти", "Перейти к странице...", stDisabled, TGlyph::GoToPage,
+        &M::GoToPageClick}},
   };
   return bands;
 }
@@ -159,7 +166,9 @@ const std::vector<TMenuDef>& TMainFormLayout::MainMenuDef() {
       Sub("TextEditMainMenu", "&Редактирование", 0, stHidden,
           {Item("CopyToFileMenu", "Копироват&ь в файл...", 0, stEnabled, &M::CopyToFileMenuClick)}),
       Sub("ViewEditMainMenu", "&Редактирование", 25, stEnabled,
-          {Item("ReloadFileMenu", "Пе&резагрузить документ", 102, stDisabled, &M::ReloadFileMenuClick,
+          {Item("UndoMenu", "Отменить", 25, stDisabled, &M::UndoMenuClick, "Ctrl+Z"),
+           Item("RedoMenu", "Повторить", 25, stDisabled, &M::RedoMenuClick, "Ctrl+Shift+Z; Ctrl+Y"), kSeparator,
+           Item("ReloadFileMenu", "Пе&резагрузить документ", 102, stDisabled, &M::ReloadFileMenuClick,
                 "Alt+Backspace"),
            kSeparator,
            Item("ViewCopyToFileMenu", "Копировать в файл...", 42, stDisabled, &M::ViewCopyToFileMenuClick, nullptr,
@@ -195,7 +204,13 @@ const std::vector<TMenuDef>& TMainFormLayout::MainMenuDef() {
            Item("WorkPanelMenu", "Панель инструментов \"Документ\"", 26, stCheckable, &M::WorkPanelMenuClick),
            kSeparator,
            Item("ViewShowKeysMenu", "Просмотреть ключи", 26, stDisabled, &M::ViewShowKeysMenuClick, nullptr,
-                "Просмотреть файл с ключевыми словами")}),
+                "Просмотреть файл с ключевыми словами"),
+           kSeparator,
+           Item("FirstPageMenu", "Первая страница", 26, stDisabled, &M::FirstPageClick, "Ctrl+Home"),
+           Item("PriorPageMenu", "Предыдущая страница", 26, stDisabled, &M::PriorPageClick, "Ctrl+PgUp"),
+           Item("NextPageMenu", "Следующая страница", 26, stDisabled, &M::NextPageClick, "Ctrl+PgDown"),
+           Item("LastPageMenu", "Последняя страница", 26, stDisabled, &M::LastPageClick, "Ctrl+End"),
+           Item("GoToPageMenu", "Перейти к странице...", 26, stDisabled, &M::GoToPageClick, "Ctrl+G")}),
       Sub("DocumentMainMenu", "&Документ", 27, stEnabled,
           {Item("Rotate90LeftMenu", "Повернуть на 90' в&лево", 27, stDisabled, &M::RotateLeftSpeedButtonClick),
            Item("Rotate90RightMenu", "Повернуть на 90' в&право", 27, stDisabled, &M::RotateRightSpeedButtonClick),
@@ -212,7 +227,10 @@ const std::vector<TMenuDef>& TMainFormLayout::MainMenuDef() {
            Sub("N35", "&Обработка", 29, stEnabled,
                {Item("FilterImageMenu", "&Фильтровать случайные помехи", 29, stDisabled, &M::FilterSpeedButtonClick),
                 Item("MonocolorMenu", "Убрать цвета", 29, stDisabled, &M::MonocolorMenuClick),
-                Item("TextImageMenu", "Псевдо&текст", 29, stDisabled | stCheckable, &M::TextImageMenuClick)})}),
+                Item("TextImageMenu", "Псевдо&текст", 29, stDisabled | stCheckable, &M::TextImageMenuClick),
+                kSeparator,
+                Item("DeskewMenu", "Выровнять наклон", 29, stDisabled, &M::DeskewMenuClick),
+                Item("RemoveBorderMenu", "Убрать чёрные поля", 29, stDisabled, &M::RemoveBorderMenuClick)})}),
       Sub("OptionsMainMenu", "&Сервис", 30, stEnabled,
           {Item("N8", "&Опции режима \"псевдотекст\"", 30, stEnabled, &M::TextOptionsClick)}),
       Sub("HelpMainMenu", "Помо&щь", 12, stEnabled,
@@ -289,7 +307,8 @@ void TMainForm::SetSecondaryForms(TAboutBox* about, TPagesDlg* pages, TWorkForm*
   PagesDlg = pages;
   WorkForm = work;
   TAnalysisOptions& o = document_->Options();
-  if (PagesDlg) PagesDlg->Bind({&o.SpY, &o.SpGY, &o.SpX, &o.SpChar, &o.SpV, &o.FontSize});
+  if (PagesDlg) PagesDlg->Bind({&o.SpY, &o.SpGY, &o.SpX, &o.SpChar, &o.SpV, &o.FontSize, &o.DeskewFirst,
+                                &o.RemoveBorderFirst});
 }
 
 void TMainForm::CreateComponents() {
@@ -450,7 +469,8 @@ void TMainForm::CreateMenus() {
   PagorinMainMenu->setObjectName(QStringLiteral("PagorinMainMenu"));
   const TMakeItem make = [this](QMenu* owner, const TMenuDef& d) {
     QAction* a = MakeAction(owner, d.Name, QString::fromUtf8(d.Caption), d.Handler);
-    if (d.Shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(d.Shortcut)));
+    // "A; B": more than one shortcut.
+    if (d.Shortcut) a->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(d.Shortcut)));
     if (d.Hint) {
       a->setToolTip(QString::fromUtf8(d.Hint));
     }
@@ -577,6 +597,7 @@ void TMainForm::ConnectView() {
   connect(ViewImage, &TImageBox::Progress, this, [this](int per) { ViewImageProgress(per); });
   connect(TextViewImage, &TPictureImage::DblClick, this, [this] { RunGuarded([this] { TextViewImageDblClick(); }); });
   connect(ViewScrollBox, &TScrollBox::Resized, this, [this] { RunGuarded([this] { RightPanelResize(); }); });
+  ConnectEditing();
 }
 
 // ---------------------------------------------------------------- bands
@@ -652,7 +673,7 @@ void TMainForm::keyPressEvent(QKeyEvent* e) {
   }
   RunGuarded([&] {
     FormKeyDown(e->key(), e->modifiers());
-    if (!e->text().isEmpty()) FormKeyPress(e->text().front());
+    if (!e->text().isEmpty()) FormKeyPress(e->text(), e->modifiers());
   });
 }
 

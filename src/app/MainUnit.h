@@ -7,19 +7,26 @@
 // colour depth, printing), MainAnalysis.cpp (preparation and the analysis
 // run), MainPseudo.cpp (pseudo-text mode and the overlay), MainPseudoText.cpp
 // (the pseudo-text display), MainMarking.cpp (marking and keys),
-// MainAreaEdit.cpp (area editing), MainComment.cpp (comments).
+// MainAreaEdit.cpp (area editing), MainComment.cpp (comments), MainPages.cpp
+// (the pages of a multi-page file), MainUndo.cpp (undo and redo),
+// MainCleanup.cpp (deskew and scan borders).
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "Actions.h"
+#include "analysis/PageCleanup.h"
 #include "app/logic/Document.h"
+#include "pseudotext/AreaEdit.h"
 #include "pseudotext/Overlay.h"
 #include "pseudotext/PseudoTextState.h"
 
@@ -33,6 +40,7 @@ class QStatusBar;
 class QToolBar;
 class QToolButton;
 class TBitmap;
+class TCommentPreviewCanvas;
 class TAboutBox;
 class TCoolBar;
 class TFileDialog;
@@ -47,7 +55,7 @@ class TWorkForm;
 enum TViewMode : int32_t { vmFitToScreen = 0, vmRealSize = 1, vmFitToWidth = 2, vmFitToHeight = 3, vmCustomZoom = 4 };
 
 // Band indexes of MainToolsCoolBar.
-enum TBand : int { bnFile = 0, bnView = 1, bnWork = 2, bnText = 3, bnComment = 4, bnFont = 5, bnKeys = 6 };
+enum TBand : int { bnFile = 0, bnView = 1, bnWork = 2, bnText = 3, bnComment = 4, bnFont = 5, bnKeys = 6, bnPages = 7 };
 
 // Help context of an action (0 when it has none).
 int HelpContextOf(const QAction* action);
@@ -95,10 +103,15 @@ class TMainForm : public QMainWindow {
   void HourOn();
   void HourOff();
 
+  // The input method is enabled while a comment is typed; its caret is the preview's.
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
+  // Text committed by an input method goes into the comment being typed.
+  void inputMethodEvent(QInputMethodEvent* e) override;
 
  private:
   friend class TOverlayOff;
@@ -200,6 +213,13 @@ class TMainForm : public QMainWindow {
   void ViewImageDblClick();
   void TextViewImageDblClick();
   void CopyToFileMenuClick();
+  // Another display takes the page view's place (the pseudo-text image, the
+  // keys image): bands 0-2 and the page's menus hidden, the display's band
+  // shown, the scroll state saved and cleared. ShowPageAgain undoes it.
+  void ShowDisplayInstead(int band, TShownDisplay display);
+  void ShowPageAgain(int band);
+  // The pseudo-text image of area `index` in place of the page.
+  void ShowAreaDisplay(int32_t index);
 
   // ---- marking and keys (MainMarking.cpp)
   void ViewImageMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mods, int x, int y);
@@ -212,11 +232,24 @@ class TMainForm : public QMainWindow {
   void ViewDeselectMenuClick();
   void ViewShowKeysMenuClick();
   void SpeedButton1Click();
+  // The cursor, the inverted blocks and the enabling a mouse event asks for.
+  void ApplyMarkAction(const TMarkAction& action);
+  // TmpImage between uses: disabled, hidden, 1 x 1.
+  void ResetTmpImage();
 
   // ---- area editing (MainAreaEdit.cpp)
   void AreaDeletePopupMenuClick();
   void ClearAreaPopupMenuClick();
   void CompressPopupMenuClick();
+  using TAreaEditWork = std::function<TAreaEditResult(TBitmap&, TRegionList&, TAreaList&)>;
+  // Runs an edit of the page and its lists with the overlay off; a change
+  // marks the document changed (text mode and the lists stay), a new page
+  // size applies the view mode again.
+  void EditAreas(const TAreaEditWork& work);
+  // The handler of the current view mode, run again after the page's size changed.
+  void ApplyViewMode();
+  // The area under (or nearest to) the point where the page's popup menu was opened.
+  std::optional<int32_t> PopupArea() const;
 
   // ---- comments (MainComment.cpp)
   void InsertCommentPopUpMenuClick();
@@ -224,7 +257,56 @@ class TMainForm : public QMainWindow {
   void CommentReturnSpeedButtonClick();
   void SelectFontSpeedButtonClick();
   void FormKeyDown(int key, Qt::KeyboardModifiers mods);
-  void FormKeyPress(QChar ch);
+  void FormKeyPress(const QString& text, Qt::KeyboardModifiers mods);
+  // The page view's popup point and the comment preview's connections; called by ConnectView.
+  void ConnectEditing();
+  TCommentEditor& CommentEditor() { return pseudoText_.Comment.Editor; }
+  const TCommentEditor& CommentEditor() const { return pseudoText_.Comment.Editor; }
+  TCommentPreviewCanvas& CommentCanvas();
+  // Menus, popup items and bands of comment mode, or of the normal view.
+  void SwitchCommentMode(bool on);
+  // The preview over the page at the comment's bitmap point, sized for the zoom.
+  void PlaceCommentPreview();
+  void ShowCommentPreview();
+  void HideCommentPreview();
+  // The window takes the keys and the input method while a comment is typed.
+  void TakeCommentKeys(bool on);
+
+  // ---- deskew and scan borders (MainCleanup.cpp)
+  void DeskewMenuClick();
+  void RemoveBorderMenuClick();
+  // Before the analysis run: the cleaning the options ask for, as an edit of
+  // the document (it then counts as changed); nothing when both are off.
+  void CleanBeforeAnalysis();
+  // Cleans the page as `what` says, as one edit of the document when the
+  // pixels change; the status bar says what was done.
+  TCleanupReport CleanDocumentPage(const TPageCleanup& what);
+
+  // ---- page navigation (MainPages.cpp)
+  void FirstPageClick();
+  void PriorPageClick();
+  void NextPageClick();
+  void LastPageClick();
+  void GoToPageClick();
+  // Shows page `page` of the document's file (a page it does not have, or
+  // the page shown, does nothing); unsaved changes are asked about first.
+  void ShowPage(int32_t page);
+  // True when the page may be left: nothing unsaved, or the user saved it
+  // or chose to discard it.
+  bool MayLeavePage();
+  // The navigation items and the pages band follow the page shown.
+  void ShowPageCommands();
+
+  // ---- undo (MainUndo.cpp)
+  void UndoMenuClick();
+  void RedoMenuClick();
+  void StepHistory(bool back);
+  // Called by TOverlayOff: the state before the command is kept, and the
+  // history takes it when the command marks the document modified.
+  void BeginUndoStep();
+  void EndUndoStep();
+  // "Отменить" and "Повторить" follow the history.
+  void ShowUndoCommands();
 
   // ---- construction (MainUnit.cpp)
   void CreateComponents();
@@ -283,6 +365,9 @@ class TMainForm : public QMainWindow {
   TPrintDialog* PrintDialog = nullptr;
 
   std::array<QAction*, kActionCount> actions_{};
+  // Where the page view's popup menu was last opened, in the view's widget coordinates.
+  QPoint popupPoint_;
+  TCommentPreviewCanvas* commentCanvas_ = nullptr;  // owned by a child object of the window
   QStringList arguments_;
 };
 
@@ -290,10 +375,19 @@ class TMainForm : public QMainWindow {
 // state the scope leaves (no outlines once pseudo-text mode was left), also
 // when an exception ends the scope. Commands that change the pixels or save
 // them run inside one, so the overlay never goes into the page or the file.
+// It is also the undo step: the state without the overlay is kept as the
+// scope starts, and a command that marks the document modified in the
+// scope (ImageModifyed) can be undone.
 class TOverlayOff {
  public:
-  explicit TOverlayOff(TMainForm& form) : form_(form) { form_.Highlight(); }
-  ~TOverlayOff() { form_.Highlight(); }
+  explicit TOverlayOff(TMainForm& form) : form_(form) {
+    form_.Highlight();
+    form_.BeginUndoStep();
+  }
+  ~TOverlayOff() {
+    form_.EndUndoStep();
+    form_.Highlight();
+  }
   TOverlayOff(const TOverlayOff&) = delete;
   TOverlayOff& operator=(const TOverlayOff&) = delete;
 

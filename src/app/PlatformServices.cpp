@@ -1,8 +1,10 @@
 #include "PlatformServices.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QInputDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -78,4 +80,18 @@ void TQtPlatformServices::SetCursor(Qt::CursorShape shape) {
   // One application-wide cursor: replace, never stack.
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
   if (shape != Qt::ArrowCursor) QApplication::setOverrideCursor(QCursor(shape));
+}
+
+std::optional<int> TQtPlatformServices::RunPageDialog(QWidget* parent, int current, int count) {
+  bool ok = false;
+  const int page = QInputDialog::getInt(parent, QStringLiteral("Перейти к странице"),
+                                        QStringLiteral("Номер страницы (1–%1):").arg(count), current, 1, count, 1, &ok);
+  if (!ok) return std::nullopt;
+  return page;
+}
+
+std::optional<QColor> TQtPlatformServices::RunColorDialog(QWidget* parent, const QColor& initial, const QString& title) {
+  const QColor c = QColorDialog::getColor(initial, parent, title);
+  if (!c.isValid()) return std::nullopt;
+  return c;
 }

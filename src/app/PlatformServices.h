@@ -4,6 +4,7 @@
 // scripted one (tests/support/ScriptedPlatform.h) so that no dialog blocks.
 #pragma once
 
+#include <QColor>
 #include <QDateTime>
 #include <QFont>
 #include <QMessageBox>
@@ -40,6 +41,11 @@ class TPlatformServices {
   virtual void ShowHelp(const QString& helpFile, int context) = 0;
   virtual void SetCursor(Qt::CursorShape shape) = 0;
   virtual QTime CurrentTime() = 0;
+  // Asks for a page number from 1 to `count`, offering `current`; nothing
+  // when the user cancelled.
+  virtual std::optional<int> RunPageDialog(QWidget* parent, int current, int count) = 0;
+  // The chosen colour, or nothing when the user cancelled.
+  virtual std::optional<QColor> RunColorDialog(QWidget* parent, const QColor& initial, const QString& title) = 0;
 };
 
 // Process-wide services; the Qt ones unless a test installed others.
@@ -58,6 +64,8 @@ class TQtPlatformServices : public TPlatformServices {
   void ShowHelp(const QString& helpFile, int context) override;
   void SetCursor(Qt::CursorShape shape) override;
   QTime CurrentTime() override { return QTime::currentTime(); }
+  std::optional<int> RunPageDialog(QWidget* parent, int current, int count) override;
+  std::optional<QColor> RunColorDialog(QWidget* parent, const QColor& initial, const QString& title) override;
 
  private:
   class THelpViewer* viewer_ = nullptr;

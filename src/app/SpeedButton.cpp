@@ -7,10 +7,13 @@ TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent) {
   setAutoRaise(true);
   setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   setFixedSize(50, 40);
-  QFont f(QStringLiteral("Small Fonts"));
-  f.setPixelSize(8);
-  f.setStretch(QFont::SemiCondensed);
-  setFont(f);
+  static const QFont caption = [] {
+    QFont f(QStringLiteral("Small Fonts"));
+    f.setPixelSize(8);
+    f.setStretch(QFont::SemiCondensed);
+    return f;
+  }();
+  setFont(caption);
 }
 
 void TSpeedButton::paintEvent(QPaintEvent*) {

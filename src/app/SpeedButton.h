@@ -8,6 +8,9 @@ class TSpeedButton : public QToolButton {
   Q_OBJECT
  public:
   explicit TSpeedButton(QWidget* parent = nullptr);
+  // Always 50 x 40: the size is not worked out from the caption's text.
+  QSize sizeHint() const override { return size(); }
+  QSize minimumSizeHint() const override { return size(); }
 
  protected:
   void paintEvent(QPaintEvent* e) override;

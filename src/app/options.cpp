@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -9,6 +10,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <stdexcept>
 
 #include "PagorinApplication.h"
@@ -69,6 +71,18 @@ TPagesDlg::TPagesDlg(QWidget* parent) : QDialog(parent) {
   FontSizeEdit = AddEdit(form2, "FontSizeEdit", QStringLiteral("Размер шрифта \"псевдотекста\" в пикселах"));
   PageControl->addTab(view, QStringLiteral("Просмотр"));
 
+  auto* preparation = new QWidget;
+  preparation->setObjectName(QStringLiteral("TabSheet3"));
+  auto* column = new QVBoxLayout(preparation);
+  DeskewCheckBox = new QCheckBox(QStringLiteral("Выравнивать наклон перед анализом"));
+  DeskewCheckBox->setObjectName(QStringLiteral("DeskewCheckBox"));
+  RemoveBorderCheckBox = new QCheckBox(QStringLiteral("Убирать чёрные поля перед анализом"));
+  RemoveBorderCheckBox->setObjectName(QStringLiteral("RemoveBorderCheckBox"));
+  column->addWidget(DeskewCheckBox);
+  column->addWidget(RemoveBorderCheckBox);
+  column->addStretch(1);
+  PageControl->addTab(preparation, QStringLiteral("Подготовка"));
+
   OKBtn = new QPushButton(QStringLiteral("OK"), this);
   OKBtn->setObjectName(QStringLiteral("OKBtn"));
   OKBtn->setDefault(true);
@@ -104,6 +118,11 @@ void TPagesDlg::FormActivate() {
   fill(SpCharEdit, refs_.SpChar);
   fill(SpVEdit, refs_.SpV);
   fill(FontSizeEdit, refs_.FontSize);
+  auto tick = [](QCheckBox* box, const bool* v) {
+    if (v) box->setChecked(*v);
+  };
+  tick(DeskewCheckBox, refs_.DeskewFirst);
+  tick(RemoveBorderCheckBox, refs_.RemoveBorderFirst);
 }
 
 void TPagesDlg::OKBtnClick() {
@@ -115,6 +134,9 @@ void TPagesDlg::OKBtnClick() {
     const double v = ParseLocaleFloat(edit->text());
     if (target && v > 0) *target = v;
   }
+  // The check boxes once every text was read.
+  if (refs_.DeskewFirst) *refs_.DeskewFirst = DeskewCheckBox->isChecked();
+  if (refs_.RemoveBorderFirst) *refs_.RemoveBorderFirst = RemoveBorderCheckBox->isChecked();
   hide();
 }
 

@@ -1,10 +1,12 @@
 // The options dialog of pseudo-text mode: two pages of number edits bound
-// to the six options the main window keeps.
+// to the six options the main window keeps, and a page of check boxes for
+// the cleaning before the analysis.
 #pragma once
 
 #include <QDialog>
 #include <array>
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QKeyEvent;
@@ -18,6 +20,9 @@ struct TOptionRefs {
   double* SpChar = nullptr;
   double* SpV = nullptr;
   double* FontSize = nullptr;
+  // The page "Подготовка": cleaning before the analysis run.
+  bool* DeskewFirst = nullptr;
+  bool* RemoveBorderFirst = nullptr;
 };
 
 // The locale's general number format (as the edits and the speeds show numbers).
@@ -46,6 +51,8 @@ class TPagesDlg : public QDialog {
   QLineEdit* SpCharEdit = nullptr;
   QLineEdit* SpVEdit = nullptr;
   QLineEdit* FontSizeEdit = nullptr;
+  QCheckBox* DeskewCheckBox = nullptr;
+  QCheckBox* RemoveBorderCheckBox = nullptr;
   QPushButton* OKBtn = nullptr;
   QPushButton* CancelBtn = nullptr;
 

@@ -12,6 +12,15 @@ int CmdDump(const TArgs& args);
 int CmdConvert(const TArgs& args);
 int CmdAnalyse(const TArgs& args);
 int CmdSample(const TArgs& args);
+int CmdEdit(const TArgs& args);
+int CmdComment(const TArgs& args);
 
 // Prints "pagorin-cli: <message>" to stderr and returns `code`.
 int CliFail(const std::string& message, int code);
+
+int CmdPseudoText(const TArgs& args);
+int CmdKeys(const TArgs& args);
+// The entry of `verb` in the general usage text as a usage of its own
+// ("usage: pagorin-cli VERB ..." and its continuation lines); "" when the
+// text has no such entry.
+std::string CommandUsage(const std::string& usage, const std::string& verb);

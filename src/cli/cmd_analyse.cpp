@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "CliCleanup.h"
 #include "CliCommon.h"
 #include "analysis/Analysis.h"
 
@@ -82,22 +83,31 @@ std::string Json(const TAnalysis& an, const TBitmap& bmp) {
 // The analysis run of "Псевдо&текст" without a window.
 int CmdAnalyse(const TArgs& args) {
   return RunCommand([&] {
-    const TParsedArgs a = ParseArgs(args, {"--json", "--page", "--SpY", "--SpGY", "--SpX", "--SpChar"}, {"--write-lists"});
+    const TParsedArgs a = ParseArgs(args, {"--json", "--page", "--SpY", "--SpGY", "--SpX", "--SpChar"},
+                                    {"--write-lists", kDeskewFlag, kRemoveBorderFlag});
     if (a.positional.size() != 1)
       throw EUsage(
           "usage: pagorin-cli analyse FILE [--json OUT|-] [--write-lists] [--SpY v --SpGY v --SpX v --SpChar v] "
-          "[--page N]");
+          "[--page N] [--remove-border] [--deskew]");
     const std::string& file = a.positional[0];
     TAnalysisOptions options;
     options.SpY = Option(a, "--SpY", options.SpY);
     options.SpGY = Option(a, "--SpGY", options.SpGY);
     options.SpX = Option(a, "--SpX", options.SpX);
     options.SpChar = Option(a, "--SpChar", options.SpChar);
+    options.RemoveBorderFirst = a.Has(kRemoveBorderFlag);
+    options.DeskewFirst = a.Has(kDeskewFlag);
+    // List files beside FILE must describe FILE's pixels, not a cleaned copy.
+    if (a.Has("--write-lists") && CleanupBeforeAnalysis(options).Any())
+      throw EUsage("--write-lists cannot be combined with --deskew or --remove-border");
 
     TCliDocument doc;
     doc.Load(file, int32_t(a.Int("--page", 0)));
     TAnalysis& an = doc.doc.Analysis();
     an.Options = options;
+    // The run works on the cleaned page, as in the window with the preparation options on.
+    const TPageCleanup cleanup = CleanupBeforeAnalysis(options);
+    const TCleanupReport cleaned = CleanPage(doc.Bitmap(), cleanup);
     TTerminalProgress progress;
     an.SetProgress(&progress);
     const TClockReading runStart = ClockReading();
@@ -114,6 +124,13 @@ int CmdAnalyse(const TArgs& args) {
     std::fprintf(summary, "bg: %u\nRegScanCount: %d\nRegFoundCount: %d\nAreaScanCount: %d\nAreaFoundCount: %d\n",
                  an.PageBGColor, an.RegScanCount, an.RegFoundCount, an.AreaScanCount, an.AreaFoundCount);
     std::fprintf(summary, "time: %s s\n", FloatToStrGeneral(seconds).c_str());
+    if (cleanup.removeBorder) {
+      const auto& d = cleaned.border.depth;
+      std::fprintf(summary, "border: %d %d %d %d\n", d[0], d[1], d[2], d[3]);
+    }
+    if (cleanup.deskew)
+      std::fprintf(summary, "skew: %s\n", cleaned.rotated ? FixedTwo(cleaned.skew.angle).c_str()
+                                                          : cleaned.skew.reliable ? "level" : "none");
     if (json != a.values.end()) {
       const std::string text = Json(an, doc.Bitmap());
       if (jsonToStdout) {

@@ -1,20 +1,21 @@
 #include <map>
 #include <utility>
 
+#include "CliCleanup.h"
 #include "CliCommon.h"
 #include "imageio/DocSave.h"
+#include "imageio/Giflzw.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: pagorin-cli convert IN OUT [--rotate DEG] [--flip h|v] [--colors N] [--bpp 1|4|8|24]\n"
     "       [--rle|--no-rle] [--compression none|packbits|lzw|mh|g3|g3-2d|g4] [--quality Q]\n"
-    "       [--progressive] [--grey] [--page N]";
+    "       [--progressive] [--grey] [--page N] [--gif-coder lzw|rle] [--remove-border] [--deskew]";
 
 TIOTIFFCompression TiffCompression(const std::string& name) {
-  // The TIFF writer has no LZW coder: "lzw" is written as PackBits.
   static const std::map<std::string, TIOTIFFCompression> names = {
-      {"none", ioTIFF_UNCOMPRESSED}, {"packbits", ioTIFF_PACKBITS}, {"lzw", ioTIFF_PACKBITS},
+      {"none", ioTIFF_UNCOMPRESSED}, {"packbits", ioTIFF_PACKBITS}, {"lzw", ioTIFF_LZW},
       {"mh", ioTIFF_CCITT1D},        {"g3", ioTIFF_G3FAX1D},        {"g3-2d", ioTIFF_G3FAX2D},
       {"g4", ioTIFF_G4FAX}};
   const auto it = names.find(name);
@@ -35,12 +36,13 @@ std::pair<int32_t, int32_t> Depth(long bpp) {
 
 }  // namespace
 
-// Load, the document commands in order (rotate, flip, colours), then the
-// document's Save rules for OUT's extension with the options on top.
+// Load, the cleaning flags (border, then deskew), the document commands in
+// order (rotate, flip, colours), then the document's Save rules for OUT's
+// extension with the options on top.
 int CmdConvert(const TArgs& args) {
   return RunCommand([&] {
-    const TParsedArgs a = ParseArgs(args, {"--rotate", "--flip", "--colors", "--bpp", "--compression", "--quality", "--page"},
-                                    {"--rle", "--no-rle", "--progressive", "--grey"});
+    const TParsedArgs a = ParseArgs(args, {"--rotate", "--flip", "--colors", "--bpp", "--compression", "--quality", "--page", "--gif-coder"},
+                                    {"--rle", "--no-rle", "--progressive", "--grey", kDeskewFlag, kRemoveBorderFlag});
     if (a.positional.size() != 2) throw EUsage(kUsage);
     if (a.Has("--rle") && a.Has("--no-rle")) throw EUsage("--rle and --no-rle exclude each other");
     const std::string& in = a.positional[0];
@@ -51,6 +53,8 @@ int CmdConvert(const TArgs& args) {
       flip = a.values.at("--flip");
       if (flip != "h" && flip != "v") throw EUsage("--flip must be h or v");
     }
+    const std::string gifCoder = a.values.count("--gif-coder") ? a.values.at("--gif-coder") : "lzw";
+    if (gifCoder != "lzw" && gifCoder != "rle") throw EUsage("--gif-coder must be lzw or rle");
     const long quality = a.Int("--quality", 50);
     if (quality < 0 || quality > 100) throw EUsage("--quality must be 0..100");
     const long colours = a.Int("--colors", 0);
@@ -61,6 +65,8 @@ int CmdConvert(const TArgs& args) {
 
     TCliDocument doc;
     doc.Load(in, int32_t(a.Int("--page", 0)));
+    // The scan is cleaned before the document commands turn it.
+    CleanPage(doc.Bitmap(), CleanupFlags(a));
     if (a.Has("--rotate")) doc.proc.Rotate(int32_t(a.Int("--rotate", 0)), false);
     if (!flip.empty()) doc.proc.Flip(flip == "h" ? fdHorizontal : fdVertical);
     if (a.Has("--colors")) doc.proc.ConvertTo(colours);
@@ -80,6 +86,8 @@ int CmdConvert(const TArgs& args) {
       if (a.Has("--quality")) p.JPEG_Quality = int32_t(quality);
       if (a.Has("--progressive")) p.JPEG_Progressive = true;
       if (a.Has("--grey")) p.JPEG_ColorSpace = ioJPEG_GRAYLEV;
+      // The run-length coder makes larger files that any decoder reads.
+      if (gifCoder == "rle") p.GIF_LZWCompress = GIFNONLZWCompress;
     });
     return 0;
   });

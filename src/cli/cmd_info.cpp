@@ -3,7 +3,9 @@
 #include <utility>
 #include <vector>
 
+#include "CliCleanup.h"
 #include "CliCommon.h"
+#include "analysis/Skew.h"
 
 namespace {
 
@@ -54,8 +56,8 @@ const char* BmpVersionName(TIOBMPVersion v) {
 // One JSON object: the common keys, then what the format's reader filled in.
 int CmdInfo(const TArgs& args) {
   return RunCommand([&] {
-    const TParsedArgs a = ParseArgs(args, {"--page"}, {});
-    if (a.positional.size() != 1) throw EUsage("usage: pagorin-cli info FILE [--page N]");
+    const TParsedArgs a = ParseArgs(args, {"--page"}, {"--skew"});
+    if (a.positional.size() != 1) throw EUsage("usage: pagorin-cli info FILE [--page N] [--skew]");
     const std::string& file = a.positional[0];
     TCliDocument doc;
     doc.Load(file, int32_t(a.Int("--page", 0)));
@@ -107,6 +109,12 @@ int CmdInfo(const TArgs& args) {
     } else if (format == "JPG") {
       add("jpegColorSpace", JsonString(p.JPEG_ColorSpace == ioJPEG_GRAYLEV ? "ioJPEG_GRAYLEV" : "ioJPEG_RGB"));
       add("jpegProgressive", flag(p.JPEG_Progressive));
+    }
+    if (a.Has("--skew")) {
+      // The measured angle of the text lines; null when no angle is reliable.
+      const TSkew skew = MeasureSkew(doc.Bitmap());
+      add("skew", skew.reliable ? FixedTwo(skew.angle) : "null");
+      add("skewConfidence", FixedTwo(skew.confidence));
     }
     std::string json = "{";
     for (size_t i = 0; i < kv.size(); ++i) json += (i ? ", " : "") + JsonString(kv[i].first) + ": " + kv[i].second;

@@ -73,6 +73,6 @@ void WriteDocument(TImageBoxIO& io, TDocFormat format, const std::string& fileNa
 
 void InstallLZWCoders(TIOParamsVals& params) {
   params.GIF_LZWDecompress = GIFLZWDecompress;
-  params.GIF_LZWCompress = GIFNONLZWCompress;
+  params.GIF_LZWCompress = GIFLZWCompress;
   params.TIFF_LZWDecompress = TIFFLZWDecompress;
 }

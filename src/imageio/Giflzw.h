@@ -1,4 +1,5 @@
-// GIF LZW decoder and the run-length encoder that never uses an unsafe code.
+// GIF LZW decoder, the LZW encoder, and the run-length encoder that never
+// uses an unsafe code.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,12 @@ void GIFLZWDecompress(TStream& stream, int32_t width, int32_t height, bool inter
 // The code stream uses only codes any decoder's table is known to hold.
 void GIFNONLZWCompress(TStream& stream, int32_t width, int32_t height, bool interlaced, const uint8_t* pixels,
                        int32_t bitsPerPixel);
+
+// The LZW encoder, with the same arguments: greedy longest matches against
+// a string table, a clear code when the table reaches 4095 codes. This is
+// the coder the program writes GIF files with.
+void GIFLZWCompress(TStream& stream, int32_t width, int32_t height, bool interlaced, const uint8_t* pixels,
+                    int32_t bitsPerPixel);
 
 // The data sub-blocks from the stream position up to the zero-length block,
 // joined; sub-blocks running past the end of the stream are cut there.

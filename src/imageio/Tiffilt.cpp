@@ -294,9 +294,21 @@ struct TConverter {
       return samples.get();
     }
     if (r.bits == 8 && r.predictor == 2) {
-      std::memcpy(samples.get(), raw, n);
-      for (size_t i = samplesPerPixel; i < n; ++i) samples[i] = uint8_t(samples[i] + samples[i - samplesPerPixel]);
-      return samples.get();
+      uint8_t* out = samples.get();
+      if (samplesPerPixel == 3) {
+        // The running sums in registers: each byte depends on the one three
+        // before it, which through memory would wait on every store.
+        uint8_t a = 0, b = 0, c = 0;
+        for (size_t i = 0; i + 3 <= n; i += 3) {
+          out[i] = a = uint8_t(a + raw[i]);
+          out[i + 1] = b = uint8_t(b + raw[i + 1]);
+          out[i + 2] = c = uint8_t(c + raw[i + 2]);
+        }
+      } else {
+        std::memcpy(out, raw, n);
+        for (size_t i = samplesPerPixel; i < n; ++i) out[i] = uint8_t(out[i] + out[i - samplesPerPixel]);
+      }
+      return out;
     }
     return raw;
   }

@@ -7,6 +7,7 @@
 
 #include "Packbits.h"
 #include "Tifccitt.h"
+#include "Tiflzw.h"
 #include "Tiffilt.h"
 #include "TiffiltDir.h"
 #include "imaging/Imageboxproc.h"
@@ -116,8 +117,8 @@ uint16_t CompressionTag(TIOTIFFCompression c, bool oneBit, uint32_t& t4Options) 
       t4Options = 1;
       break;
     case ioTIFF_G4FAX: tag = 4; break;
-    // There is no LZW (or JPEG) coder here: those requests are written as PackBits.
-    case ioTIFF_LZW:
+    case ioTIFF_LZW: tag = 5; break;
+    // There is no JPEG coder here: those requests are written as PackBits.
     case ioTIFF_OLDJPEG:
     case ioTIFF_JPEG:
     case ioTIFF_PACKBITS: tag = 32773; break;
@@ -127,7 +128,8 @@ uint16_t CompressionTag(TIOTIFFCompression c, bool oneBit, uint32_t& t4Options) 
 }
 
 // Writes the strip (every row, top to bottom) at the stream position and
-// returns its length.
+// returns its length. An LZW strip of 24-bit rows holds their horizontal
+// differences (Predictor 2), which LZW codes far better.
 uint32_t WriteStrip(TStream& s, const TBitmap& bmp, uint16_t compression, bool g32d, TProgressRec& progress) {
   const int32_t w = bmp.Width(), h = bmp.Height();
   const bool oneBit = bmp.PixelFormat() == TPixelFormat::pf1bit;
@@ -141,7 +143,9 @@ uint32_t WriteStrip(TStream& s, const TBitmap& bmp, uint16_t compression, bool g
                                          : TCcittEncoder::ckG3;
     enc = std::make_unique<TCcittEncoder>(kind, w);
   }
-  std::vector<uint8_t>& buf = enc ? enc->Out() : out;
+  std::unique_ptr<TTiffLzwEncoder> lzw;
+  if (compression == 5) lzw = std::make_unique<TTiffLzwEncoder>();
+  std::vector<uint8_t>& buf = enc ? enc->Out() : lzw ? lzw->Out() : out;
   uint64_t total = 0;
   const auto flush = [&](bool all) {
     if (buf.size() >= (all ? 1u : 65536u)) {
@@ -155,20 +159,34 @@ uint32_t WriteStrip(TStream& s, const TBitmap& bmp, uint16_t compression, bool g
     const uint8_t* row = bmp.ScanLine(y);
     if (!oneBit) {
       const TRGB* px = reinterpret_cast<const TRGB*>(row);
-      for (int32_t x = 0; x < w; ++x) {
-        rgb[3 * size_t(x)] = px[x].r;
-        rgb[3 * size_t(x) + 1] = px[x].g;
-        rgb[3 * size_t(x) + 2] = px[x].b;
+      if (lzw) {
+        uint8_t r = 0, g = 0, b = 0;
+        for (int32_t x = 0; x < w; ++x) {
+          rgb[3 * size_t(x)] = uint8_t(px[x].r - r);
+          rgb[3 * size_t(x) + 1] = uint8_t(px[x].g - g);
+          rgb[3 * size_t(x) + 2] = uint8_t(px[x].b - b);
+          r = px[x].r;
+          g = px[x].g;
+          b = px[x].b;
+        }
+      } else {
+        for (int32_t x = 0; x < w; ++x) {
+          rgb[3 * size_t(x)] = px[x].r;
+          rgb[3 * size_t(x) + 1] = px[x].g;
+          rgb[3 * size_t(x) + 2] = px[x].b;
+        }
       }
       row = rgb.data();
     }
     if (enc) enc->PutRow(row);
+    else if (lzw) lzw->Put(row, rowBytes);
     else if (compression == 32773) PackBitsEncodeRow(row, rowBytes, out);
     else out.insert(out.end(), row, row + rowBytes);
     flush(false);
     progress.Report(y + 1);
   }
   if (enc && compression != 2) enc->Finish();
+  if (lzw) lzw->Finish();
   flush(true);
   if (total > UINT32_MAX) throw EInvalidGraphic("TIFF file too large");
   return uint32_t(total);
@@ -259,6 +277,7 @@ int32_t TIFFWriteStream(TStream& stream, bool insert, TBitmap& bitmap, TIOParams
   ifd.Short(tgResolutionUnit, 2);
   if (params.TIFF_PageNumber != 0 || params.TIFF_PageCount != 0)
     ifd.Shorts(tgPageNumber, {uint16_t(params.TIFF_PageNumber), uint16_t(params.TIFF_PageCount)});
+  if (compression == 5 && !oneBit) ifd.Short(tgPredictor, 2);
   const uint32_t ifdAt = ifd.Finish(insert ? link.oldValue : 0);
   const int64_t end = stream.Position();
 

@@ -57,6 +57,22 @@ struct TLzwState {
     handed = 0;
   }
 
+  // Copies an earlier string to the end of the output. Most are short: they
+  // go as two 8-byte words, loaded before they are stored (the words may
+  // reach into the bytes being written, never the string's own); `out`
+  // always has room for them.
+  static void CopyString(uint8_t* dst, const uint8_t* src, size_t len) {
+    if (len <= 16) {
+      uint64_t a, b;
+      std::memcpy(&a, src, 8);
+      std::memcpy(&b, src + 8, 8);
+      std::memcpy(dst, &a, 8);
+      std::memcpy(dst + 8, &b, 8);
+    } else {
+      std::memcpy(dst, src, len);
+    }
+  }
+
   // Decodes codes until `need` bytes wait in `out` or the strip ends.
   void Fill(size_t need) {
     while (used - handed < need && !ended) {
@@ -89,11 +105,11 @@ struct TLzwState {
         len = 1;
       } else if (code < entries) {
         len = length[code];
-        std::memcpy(o + pos, o + offset[code], len);
+        CopyString(o + pos, o + offset[code], len);
       } else if (code == entries && entries < kMaxEntries) {
         // The entry being made: previous string plus its own first byte.
         len = prevLen + 1;
-        std::memcpy(o + pos, o + prevPos, prevLen);
+        CopyString(o + pos, o + prevPos, prevLen);
         o[pos + prevLen] = o[prevPos];
       } else {
         ended = true;  // a code the table does not have

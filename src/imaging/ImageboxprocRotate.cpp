@@ -72,24 +72,53 @@ std::vector<const T*> RowTable(const TBitmap& b) {
   return rows;
 }
 
-// 24-bit quarter turn, tile by tile: dst(x', y') = src(map(x', y')).
+// 24-bit quarter turn, tile by tile: dst(x', y') = src(map(x', y')). Each
+// destination row of a tile walks one source column; four pixels go out as
+// three 32-bit words. A pixel is read as a 32-bit word too, but for the
+// last one of the buffer, whose fourth byte may lie past it.
 template <bool Clockwise>
 void QuarterTurn24(const TBitmap& src, TBitmap& dst) {
   const int32_t w = src.Width(), h = src.Height();
   TBitmap out(h, w, TPixelFormat::pf24bit);
-  const auto in = RowTable<TRGB>(src);
-  const auto rows = RowTable<TRGB>(out);
+  if (w == 0 || h == 0) {
+    dst.Swap(out);
+    return;
+  }
+  const uint8_t* const srcEnd = src.Bits() + src.BitsSize();
+  // Rows are equidistant: ScanLine(y + 1) - ScanLine(y) is the same for all y.
+  const ptrdiff_t down = h > 1 ? src.ScanLine(1) - src.ScanLine(0) : 0;
+  const ptrdiff_t step = Clockwise ? -down : down;
+  const auto load = [srcEnd](const uint8_t* p) {
+    uint32_t v;
+    if (p + 4 <= srcEnd) std::memcpy(&v, p, 4);
+    else v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    return v;
+  };
   for (int32_t ty = 0; ty < w; ty += kTile) {
     const int32_t yEnd = std::min(w, ty + kTile);
     for (int32_t tx = 0; tx < h; tx += kTile) {
       const int32_t xEnd = std::min(h, tx + kTile);
       for (int32_t y = ty; y < yEnd; ++y) {
-        TRGB* d = rows[size_t(y)];
-        if (Clockwise) {  // dst(x, y) = src(y, h-1-x)
-          for (int32_t x = tx; x < xEnd; ++x) d[x] = in[size_t(h - 1 - x)][y];
-        } else {  // dst(x, y) = src(w-1-y, x)
-          const int32_t sx = w - 1 - y;
-          for (int32_t x = tx; x < xEnd; ++x) d[x] = in[size_t(x)][sx];
+        uint8_t* d = out.ScanLine(y) + 3 * size_t(tx);
+        // cw: dst(x, y) = src(y, h-1-x), up the source column;
+        // ccw: dst(x, y) = src(w-1-y, x), down it.
+        const uint8_t* s = Clockwise ? src.ScanLine(h - 1 - tx) + 3 * size_t(y) : src.ScanLine(tx) + 3 * size_t(w - 1 - y);
+        int32_t x = tx;
+        for (; x + 4 <= xEnd; x += 4) {
+          const uint32_t p0 = load(s), p1 = load(s + step), p2 = load(s + 2 * step), p3 = load(s + 3 * step);
+          const uint32_t w0 = (p0 & 0xFFFFFF) | p1 << 24;
+          const uint32_t w1 = (p1 >> 8 & 0xFFFF) | p2 << 16;
+          const uint32_t w2 = (p2 >> 16 & 0xFF) | p3 << 8;
+          std::memcpy(d, &w0, 4);
+          std::memcpy(d + 4, &w1, 4);
+          std::memcpy(d + 8, &w2, 4);
+          d += 12;
+          s += 4 * step;
+        }
+        for (; x < xEnd; ++x, d += 3, s += step) {
+          d[0] = s[0];
+          d[1] = s[1];
+          d[2] = s[2];
         }
       }
     }

@@ -160,6 +160,13 @@ bool TCommentEditor::Leave() {
   return true;
 }
 
+void TCommentEditor::SetScale(double scale) {
+  if (!modeActive_ || !std::isfinite(scale) || scale <= 0.0) return;
+  scale_ = scale;
+  ResizePreview(bitmapWidth_, bitmapHeight_);
+  canvas_->Repaint();
+}
+
 TCommentBurn TCommentEditor::BurnPlan() const {
   TCommentBurn burn;
   burn.Font = font_;

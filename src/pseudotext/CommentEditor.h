@@ -117,6 +117,12 @@ class TCommentEditor {
   // discarded and the mode ends. False when the mode was off.
   bool Leave();
 
+  // The view's zoom changed while the mode is on (a fit mode refits the
+  // page when the window is resized): the preview control takes the new
+  // scale; the bitmap and the lines stay. Ignored outside the mode and for
+  // a scale that is not a positive number.
+  void SetScale(double scale);
+
   // The burn plan of the lines in use.
   TCommentBurn BurnPlan() const;
 

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "CommentEditor.h"
+#include "Marking.h"
+
 // The outline menu items as the user ticked them; they count only while the
 // document is in pseudo-text mode.
 struct TOverlayWish {
@@ -18,26 +21,20 @@ struct TOverlayWish {
   bool ShowAreasWanted = false;
 };
 
-// Marking regions with the mouse.
-struct TMarkingState {
-  bool MarkDragActive = false;
-  bool JustDoubleClicked = false;
-  // Bounds of the block toggled last by a drag; -1 when none.
-  int32_t LastToggledLeft = -1;
-  int32_t LastToggledRight = -1;
-  int32_t LastToggledTop = -1;
-  int32_t LastToggledBottom = -1;
-
-  // Forgets the drag and the block toggled last.
-  void Reset();
+// Marking regions with the mouse: the drag, the double-click notice and the
+// bounds of the block toggled last (TMarkDrag), and where the pointer was
+// last seen over the page view, in view pixels (the double-click and the
+// popup item "Псевдотекст области" show the area under it).
+struct TMarkingState : TMarkDrag {
+  int32_t MouseX = 0;
+  int32_t MouseY = 0;
 };
 
-// The comment typed onto the page.
+// The comment typed onto the page: the editor holds the mode, the lines,
+// the caret and the font; the window gives it the preview canvas.
 struct TCommentState {
-  static constexpr int kLineCount = 50;
-  bool CommentModeActive = false;
-  bool CommentTyping = false;
-  std::vector<std::string> CommentLines = std::vector<std::string>(kLineCount);  // UTF-8
+  static constexpr int kLineCount = TCommentEditor::kMaxLines;
+  TCommentEditor Editor;
 };
 
 // Where the main view was scrolled to when another display took its place.
@@ -48,11 +45,19 @@ struct TSavedScroll {
   int32_t SavedVertRange = 0;
 };
 
+// What the scroll box shows: the page view, or in its place the pseudo-text
+// display of an area or the keys image.
+enum class TShownDisplay { sdPage, sdPseudoText, sdKeys };
+struct TDisplayState {
+  TShownDisplay Shown = TShownDisplay::sdPage;
+};
+
 struct TPseudoTextState {
   TOverlayWish Overlay;
   TMarkingState Marking;
   TCommentState Comment;
   TSavedScroll Scroll;
+  TDisplayState Display;
   // A newly opened page starts with no outlines wished and no marking.
   void ResetForNewPage();
 };

@@ -1,5 +1,7 @@
 #include "BitmapImage.h"
 
+#include "ViewRender.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -8,17 +10,6 @@
 namespace {
 constexpr QRgb kBlack = 0xFF000000u;
 constexpr QRgb kWhite = 0xFFFFFFFFu;
-
-// Eight 1-bit pixels of one byte as RGB32, for the unscaled path.
-const std::array<std::array<QRgb, 8>, 256>& ByteExpansion() {
-  static const auto table = [] {
-    std::array<std::array<QRgb, 8>, 256> t{};
-    for (int v = 0; v < 256; ++v)
-      for (int i = 0; i < 8; ++i) t[v][i] = (v & (0x80 >> i)) ? kWhite : kBlack;
-    return t;
-  }();
-  return table;
-}
 
 // Where each destination column reads from: for 1-bit rows the byte and
 // the bit's shift, for 24-bit rows the byte offset, for others the column.
@@ -32,44 +23,6 @@ struct TColumnMap {
 // Three bytes blue, green, red are the low three bytes of an RGB32 pixel.
 inline QRgb Opaque(uint32_t bgr) { return 0xFF000000u | bgr; }
 
-// 1:1 24-bit row: four pixels from three 32-bit words at a time.
-void ExpandBGR(const uint8_t* p, int n, QRgb* out) {
-  int x = 0;
-  for (; x + 4 <= n; x += 4, p += 12) {
-    uint32_t w0, w1, w2;
-    std::memcpy(&w0, p, 4);
-    std::memcpy(&w1, p + 4, 4);
-    std::memcpy(&w2, p + 8, 4);
-    out[x] = Opaque(w0 & 0xFFFFFFu);
-    out[x + 1] = Opaque((w0 >> 24) | ((w1 & 0xFFFFu) << 8));
-    out[x + 2] = Opaque((w1 >> 16) | ((w2 & 0xFFu) << 16));
-    out[x + 3] = Opaque(w2 >> 8);
-  }
-  for (; x < n; ++x, p += 3) out[x] = Opaque(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16));
-}
-
-// 1:1 1-bit row: whole source bytes through the table, realigned when the
-// first column is not on a byte boundary. Eight whole pixels from column
-// sx0 + x on lie in bytes i and i + 1 of the row, so both may be read.
-void ExpandBits(const uint8_t* row, int sx0, int n, QRgb* out) {
-  const auto& ex = ByteExpansion();
-  const int shift = sx0 & 7;
-  const uint8_t* p = row + (sx0 >> 3);
-  int x = 0;
-  if (shift == 0) {
-    for (; x + 8 <= n; x += 8, ++p) std::memcpy(out + x, ex[*p].data(), 8 * sizeof(QRgb));
-  } else {
-    for (; x + 8 <= n; x += 8, ++p) {
-      const uint8_t v = uint8_t((p[0] << shift) | (p[1] >> (8 - shift)));
-      std::memcpy(out + x, ex[v].data(), 8 * sizeof(QRgb));
-    }
-  }
-  for (; x < n; ++x) {
-    const int32_t s = sx0 + x;
-    out[x] = (row[s >> 3] & (0x80 >> (s & 7))) ? kWhite : kBlack;
-  }
-}
-
 void RenderRow(const TBitmap& bmp, int sy, const TColumnMap& map, bool identity, int sx0, QRgb* out) {
   const int dw = int(map.offset.size());
   const uint8_t* row = bmp.ScanLine(sy);
@@ -77,7 +30,7 @@ void RenderRow(const TBitmap& bmp, int sy, const TColumnMap& map, bool identity,
   switch (bmp.PixelFormat()) {
     case TPixelFormat::pf1bit:
       if (identity) {
-        ExpandBits(row, sx0, dw, out);
+        ExpandBitsRow(row, sx0, dw, out);
       } else {
         const uint8_t* sh = map.shift.data();
         // Set bit: white; clear: black, without a branch per pixel.
@@ -86,7 +39,7 @@ void RenderRow(const TBitmap& bmp, int sy, const TColumnMap& map, bool identity,
       break;
     case TPixelFormat::pf24bit:
       if (identity) {
-        ExpandBGR(row + 3 * size_t(sx0), dw, out);
+        ExpandBGRRow(row + 3 * size_t(sx0), dw, out);
       } else {
         int x = 0;
         for (; x < map.wide; ++x) {

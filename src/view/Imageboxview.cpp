@@ -11,8 +11,9 @@
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
-#include "BitmapImage.h"
+#include "ViewRender.h"
 
 QColor RGBToQColor(const TRGB& c) { return QColor(c.r, c.g, c.b); }
 TRGB QColorToRGB(const QColor& c) { return CreateRGB(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())); }
@@ -94,13 +95,13 @@ void TImageBoxView::SetViewXY(int32_t x, int32_t y) {
   if (x == layout_.ViewX && y == layout_.ViewY) return;
   SyncLayoutSize();
   layout_.ClampOrigin(x, y);
+  const int32_t dx = x - layout_.ViewX, dy = y - layout_.ViewY;
   layout_.ViewX = x;
   layout_.ViewY = y;
   // The thumbs follow the origin.
   layout_.HorzBar.Position = x;
   layout_.VertBar.Position = y;
-  repaintNeeded_ = true;
-  Paint();
+  ScrollPage(dx, dy);
   ViewChange(0);
   if (layout_.ScrollBars) ApplyScrollBars();
 }
@@ -170,6 +171,27 @@ void TImageBoxView::OnScrollAction(QScrollBar* bar, int action) {
   }
   const int32_t target = ScrollTarget(req, cur, bar->sliderPosition(), horz ? mx : my);
   bar->setSliderPosition(std::clamp(target, 0, horz ? mx : my));
+}
+
+void TImageBoxView::ScrollPage(int32_t dx, int32_t dy) {
+  if (paintLock_ > 0) return;
+  if (dx == 0 && dy == 0) {
+    Paint();
+    return;
+  }
+  // The window's pixels of the page move with it when nothing else is
+  // pending and every edge is a whole logical pixel; the cache follows at
+  // the next paint, converting only what comes into view.
+  const TViewRect d = layout_.DrawnRect();
+  const double dpr = Dpr();
+  const int32_t unit = int32_t(std::lround(dpr));
+  const bool whole = unit >= 1 && dpr == unit && d.Left % unit == 0 && d.Top % unit == 0 && d.Right % unit == 0 &&
+                     d.Bottom % unit == 0 && dx % unit == 0 && dy % unit == 0;
+  if (!repaintNeeded_ && whole && isVisible() && std::abs(dx) < d.Width() && std::abs(dy) < d.Height()) {
+    scroll(-dx / unit, -dy / unit, QRect(d.Left / unit, d.Top / unit, d.Width() / unit, d.Height() / unit));
+    return;
+  }
+  update(ClientRect());
 }
 
 void TImageBoxView::Paint() {
@@ -295,21 +317,104 @@ bool Contains(const TViewRect& outer, const TViewRect& inner) {
 }
 }  // namespace
 
-void TImageBoxView::EnsureCache(QImage::Format format) {
-  // The source rectangle follows from these; it is not worked out on every
-  // paint (its extended-precision rounding is the dearest part of a paint).
-  const CacheKey key{bitmap_.Bits(), bitmap_.Generation(), layout_.BitmapWidth, layout_.BitmapHeight,
-                     layout_.ZoomedWidth, layout_.ZoomedHeight, layout_.ViewX, layout_.ViewY, layout_.DrawnRect(),
-                     format};
-  if (!repaintNeeded_ && key == cacheKey_ && !cache_.isNull()) return;
+void TImageBoxView::EnsureCache(QImage::Format format, double dpr) {
+  const CacheKey key{bitmap_.Bits(),       bitmap_.Generation(), layout_.BitmapWidth, layout_.BitmapHeight,
+                     layout_.ZoomedWidth,  layout_.ZoomedHeight, layout_.DrawnWidth,  layout_.DrawnHeight,
+                     dpr,                  format};
+  const int32_t w = key.drawnW, h = key.drawnH;
+  if (!repaintNeeded_ && key == cacheKey_ && !cache_.isNull()) {
+    const int32_t dx = layout_.ViewX - cacheX_, dy = layout_.ViewY - cacheY_;
+    if (dx == 0 && dy == 0) return;
+    if (std::abs(dx) < w && std::abs(dy) < h) {
+      // A pan: the ring turns by the step and the strips that came into
+      // view are converted, columns first over the whole new height.
+      const int32_t oldX = cacheX_, oldY = cacheY_;
+      phaseX_ = ((phaseX_ + dx) % w + w) % w;
+      phaseY_ = ((phaseY_ + dy) % h + h) % h;
+      cacheX_ = layout_.ViewX;
+      cacheY_ = layout_.ViewY;
+      const int32_t x0 = cacheX_, y0 = cacheY_;
+      if (dx > 0) RenderCachePart({oldX + w, y0, x0 + w, y0 + h});
+      if (dx < 0) RenderCachePart({x0, y0, oldX, y0 + h});
+      const int32_t keptL = std::max(x0, oldX), keptR = std::min(x0, oldX) + w;
+      if (dy > 0) RenderCachePart({keptL, oldY + h, keptR, y0 + h});
+      if (dy < 0) RenderCachePart({keptL, y0, keptR, oldY});
+      ++cacheBuilds_;
+      return;
+    }
+  }
   // Another format is made from the pixels again, not from a cache that a
   // narrower format may have rounded.
-  RenderStretched(bitmap_, layout_.SourceRect(), key.dst.Width(), key.dst.Height(), cache_);
-  if (format != QImage::Format_RGB32) cache_.convertTo(format);
-  cache_.setDevicePixelRatio(Dpr());
+  if (cache_.width() != w || cache_.height() != h || cache_.format() != format) cache_ = QImage(w, h, format);
+  cache_.setDevicePixelRatio(key.dpr);
+  cacheX_ = layout_.ViewX;
+  cacheY_ = layout_.ViewY;
+  phaseX_ = phaseY_ = 0;
+  RenderCachePart({cacheX_, cacheY_, cacheX_ + w, cacheY_ + h});
   cacheKey_ = key;
   repaintNeeded_ = false;
   ++cacheBuilds_;
+}
+
+namespace {
+// [start, start + len) of a ring of `size` as up to two plain intervals.
+int SplitRing(int32_t start, int32_t len, int32_t size, int32_t (&from)[2], int32_t (&count)[2]) {
+  from[0] = start;
+  count[0] = std::min(len, size - start);
+  if (count[0] == len) return 1;
+  from[1] = 0;
+  count[1] = len - count[0];
+  return 2;
+}
+}  // namespace
+
+void TImageBoxView::RenderCachePart(const TViewRect& z) {
+  if (z.IsEmpty()) return;
+  const int32_t w = cache_.width(), h = cache_.height();
+  int32_t xs[2], xn[2], ys[2], yn[2];
+  const int nx = SplitRing((z.Left - cacheX_ + phaseX_) % w, z.Width(), w, xs, xn);
+  const int ny = SplitRing((z.Top - cacheY_ + phaseY_) % h, z.Height(), h, ys, yn);
+  int32_t zy = z.Top;
+  for (int j = 0; j < ny; zy += yn[j], ++j) {
+    int32_t zx = z.Left;
+    for (int i = 0; i < nx; zx += xn[i], ++i) RenderCacheAt({zx, zy, zx + xn[i], zy + yn[j]}, xs[i], ys[j]);
+  }
+}
+
+void TImageBoxView::RenderCacheAt(const TViewRect& z, int32_t cx, int32_t cy) {
+  const int32_t zw = layout_.ZoomedWidth, zh = layout_.ZoomedHeight;
+  if (cache_.format() == QImage::Format_RGB32) {
+    auto* out = reinterpret_cast<uint32_t*>(cache_.scanLine(cy)) + cx;
+    RenderZoomed(bitmap_, zw, zh, z, out, size_t(cache_.bytesPerLine()) / sizeof(uint32_t));
+    return;
+  }
+  // Other formats: converted in RGB32, then copied in.
+  if (cacheStrip_.width() != z.Width() || cacheStrip_.height() != z.Height())
+    cacheStrip_ = QImage(z.Width(), z.Height(), QImage::Format_RGB32);
+  RenderZoomed(bitmap_, zw, zh, z, reinterpret_cast<uint32_t*>(cacheStrip_.bits()),
+               size_t(cacheStrip_.bytesPerLine()) / sizeof(uint32_t));
+  const QImage part = cacheStrip_.convertToFormat(cache_.format());
+  const size_t bpp = size_t(cache_.depth() / 8), bytes = bpp * size_t(z.Width());
+  for (int32_t y = 0; y < z.Height(); ++y)
+    std::memcpy(cache_.scanLine(cy + y) + bpp * size_t(cx), part.constScanLine(y), bytes);
+}
+
+void TImageBoxView::DrawCachePart(QPainter& p, const TViewRect& part, int32_t atX, int32_t atY, double dpr) {
+  const int32_t w = cache_.width(), h = cache_.height();
+  if (phaseX_ == 0 && phaseY_ == 0 && part.Width() == w && part.Height() == h) {
+    p.drawImage(QPointF(atX / dpr, atY / dpr), cache_);
+    return;
+  }
+  // Only the exposed part, 1:1 in device pixels, in up to four pieces of the ring.
+  int32_t xs[2], xn[2], ys[2], yn[2];
+  const int nx = SplitRing((part.Left + phaseX_) % w, part.Width(), w, xs, xn);
+  const int ny = SplitRing((part.Top + phaseY_) % h, part.Height(), h, ys, yn);
+  int32_t y = atY;
+  for (int j = 0; j < ny; y += yn[j], ++j) {
+    int32_t x = atX;
+    for (int i = 0; i < nx; x += xn[i], ++i)
+      p.drawImage(QRectF(x / dpr, y / dpr, xn[i] / dpr, yn[j] / dpr), cache_, QRectF(xs[i], ys[j], xn[i], yn[j]));
+  }
 }
 
 void TImageBoxView::PaintTo(QPainter& p, const QRect& exposed) {
@@ -323,23 +428,23 @@ void TImageBoxView::PaintTo(QPainter& p, const QRect& exposed) {
   if (bitmap_.Height() < 1) return;
   const TViewRect drawn = layout_.DrawnRect();
   if (!Intersects(drawn, exposedDev)) return;
-  EnsureCache(CacheFormatFor(p));
+  EnsureCache(CacheFormatFor(p), dpr);
   if (cache_.isNull() || cache_.width() == 0 || cache_.height() == 0) return;
-  if (Contains(exposedDev, drawn)) {
-    p.drawImage(QPointF(drawn.Left / dpr, drawn.Top / dpr), cache_);
-    return;
-  }
-  // Only the exposed part of the cache is drawn, 1:1 in device pixels.
-  const TViewRect part{std::max(drawn.Left, exposedDev.Left), std::max(drawn.Top, exposedDev.Top),
-                       std::min(drawn.Right, exposedDev.Right), std::min(drawn.Bottom, exposedDev.Bottom)};
-  const QRectF src(part.Left - drawn.Left, part.Top - drawn.Top, part.Width(), part.Height());
-  p.drawImage(toLogical(part), cache_, src);
+  const TViewRect part = Contains(exposedDev, drawn)
+                             ? drawn
+                             : TViewRect{std::max(drawn.Left, exposedDev.Left), std::max(drawn.Top, exposedDev.Top),
+                                         std::min(drawn.Right, exposedDev.Right),
+                                         std::min(drawn.Bottom, exposedDev.Bottom)};
+  DrawCachePart(p,
+                {part.Left - drawn.Left, part.Top - drawn.Top, part.Right - drawn.Left, part.Bottom - drawn.Top},
+                part.Left, part.Top, dpr);
 }
 
 void TImageBoxView::paintEvent(QPaintEvent* e) {
   loading_ = false;
   QPainter p(this);
-  PaintTo(p, e->rect());
+  // A scroll exposes strips: each is drawn alone, not their bounding box.
+  for (const QRect& r : e->region()) PaintTo(p, r);
   // The corner between two shown scroll bars.
   if (hbar_->isVisible() && vbar_->isVisible()) {
     const QRect corner(vbar_->x(), hbar_->y(), vbar_->width(), hbar_->height());

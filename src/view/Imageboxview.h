@@ -123,7 +123,8 @@ class TImageBoxView : public TImageViewBase {
   const TViewLayout& Layout() const { return layout_; }
   QScrollBar* HorzScrollBar() const { return hbar_; }
   QScrollBar* VertScrollBar() const { return vbar_; }
-  // The converted visible area the last paint drew from.
+  // The converted visible area the last paint drew from (after a pan, its
+  // rows and columns are rotated by the ring phase).
   const QImage& PaintCache() const { return cache_; }
   int CacheBuilds() const { return cacheBuilds_; }
   // Draws the view (background bands and image) onto `p` in widget coordinates.
@@ -158,7 +159,17 @@ class TImageBoxView : public TImageViewBase {
   void Relayout();
   void ApplyScrollBars();
   void OnScrollAction(QScrollBar* bar, int action);
-  void EnsureCache(QImage::Format format);
+  // Moves what the window shows by the origin's change (dx, dy), so that
+  // only the exposed strip is painted; otherwise repaints the page area.
+  void ScrollPage(int32_t dx, int32_t dy);
+  void EnsureCache(QImage::Format format, double dpr);
+  // Converts the zoomed-image rectangle `z` (inside the cached area) into
+  // its place in the cache.
+  void RenderCachePart(const TViewRect& z);
+  void RenderCacheAt(const TViewRect& z, int32_t cx, int32_t cy);
+  // Draws the cache's pixels for the drawn-area rectangle `part` (device
+  // pixels relative to the drawn area) at `at` (device pixels).
+  void DrawCachePart(QPainter& p, const TViewRect& part, int32_t atX, int32_t atY, double dpr);
   // The widget without its shown scroll bars, in widget coordinates.
   QRect ClientRect() const;
 
@@ -180,15 +191,21 @@ class TImageBoxView : public TImageViewBase {
   bool dragging_ = false;
   int32_t dragX_ = 0, dragY_ = 0, dragViewX_ = 0, dragViewY_ = 0;
 
-  // Paint cache and what it was built from.
+  // Paint cache: the zoomed-image area [cacheX_, cacheX_ + width) ×
+  // [cacheY_, cacheY_ + height), kept as a ring so that a pan converts only
+  // the exposed strip: zoomed pixel (x, y) lies at ((x − cacheX_ + phaseX_)
+  // mod width, (y − cacheY_ + phaseY_) mod height). A full build starts at
+  // phase 0, where a paint is one copy.
   QImage cache_;
   struct CacheKey {
     const void* bits = nullptr;
     uint64_t generation = 0;
-    int32_t bitmapW = 0, bitmapH = 0, zoomedW = 0, zoomedH = 0, viewX = 0, viewY = 0;
-    TViewRect dst;
+    int32_t bitmapW = 0, bitmapH = 0, zoomedW = 0, zoomedH = 0, drawnW = 0, drawnH = 0;
+    double dpr = 1;
     QImage::Format format = QImage::Format_Invalid;
     friend bool operator==(const CacheKey&, const CacheKey&) = default;
   } cacheKey_;
+  int32_t cacheX_ = 0, cacheY_ = 0, phaseX_ = 0, phaseY_ = 0;
+  QImage cacheStrip_;  // conversion space for caches not in RGB32
   int cacheBuilds_ = 0;
 };

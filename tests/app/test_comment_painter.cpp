@@ -7,7 +7,7 @@
 #include <string>
 
 #include "AppEnvironment.h"
-#include "app/CommentPainter.h"
+#include "textpaint/CommentPainter.h"
 #include "pseudotext/CommentEditor.h"
 
 namespace {

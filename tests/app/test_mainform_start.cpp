@@ -14,6 +14,7 @@
 #include "AppEnvironment.h"
 #include "app/CoolBar.h"
 #include "app/Dialogs.h"
+#include "imageio/Giflzw.h"
 #include "view/Imagebox.h"
 #include "view/PictureImage.h"
 
@@ -82,6 +83,8 @@ const TMenuRow kMenu[] = {
     {"FilterImageMenu", "&Фильтровать случайные помехи", "", 29, Vis, nullptr},
     {"MonocolorMenu", "Убрать цвета", "", 29, Vis, nullptr},
     {"TextImageMenu", "Псевдо&текст", "", 29, Vis | Chk, nullptr},
+    {"DeskewMenu", "Выровнять наклон", "", 29, Vis, nullptr},
+    {"RemoveBorderMenu", "Убрать чёрные поля", "", 29, Vis, nullptr},
     {"OptionsMainMenu", "&Сервис", "", 30, En | Vis, nullptr},
     {"N8", "&Опции режима \"псевдотекст\"", "", 30, En | Vis, nullptr},
     {"HelpMainMenu", "Помо&щь", "", 12, En | Vis, nullptr},
@@ -95,20 +98,21 @@ const std::pair<const char*, std::vector<const char*>> kMenuOrder[] = {
     {"FileMainMenu", {"OpenFileMenu", "-", "SaveFileMenu", "SaveFileAsMenu", "-", "PrintMenu", "-", "ExitMenu"}},
     {"TextEditMainMenu", {"CopyToFileMenu"}},
     {"ViewEditMainMenu",
-     {"ReloadFileMenu", "-", "ViewCopyToFileMenu", "ViewCopyToKeysMenu", "ViewDeleteMarkedMenu",
+     {"UndoMenu", "RedoMenu", "-", "ReloadFileMenu", "-", "ViewCopyToFileMenu", "ViewCopyToKeysMenu", "ViewDeleteMarkedMenu",
       "ViewInvertSelectMenu", "ViewDeselectMenu"}},
     {"N2",
      {"ZoomInMenu", "ZoomOutMenu", "-", "Percent800Menu", "Percent400Menu", "Percent200Menu", "Percent100Menu",
       "Percent75Menu", "Percent50Menu", "Percent25Menu", "-", "RealViewMenu"}},
     {"ViewMainMenu",
      {"N2", "FitToWindowMenu", "FitToWidthMenu", "FitToHeightMenu", "-", "ShowRegionsMenu", "ShowAreasMenu", "-",
-      "FilePanelMenu", "ViewPanelMenu", "WorkPanelMenu", "-", "ViewShowKeysMenu"}},
+      "FilePanelMenu", "ViewPanelMenu", "WorkPanelMenu", "-", "ViewShowKeysMenu", "-", "FirstPageMenu",
+      "PriorPageMenu", "NextPageMenu", "LastPageMenu", "GoToPageMenu"}},
     {"DocumentMainMenu",
      {"Rotate90LeftMenu", "Rotate90RightMenu", "Rotate180Menu", "MirrorMenu", "-", "N33", "-", "N35"}},
     {"N33",
      {"Bit1PerPixelMenu", "Bit4PerPixelMenu", "Bit8PerPixelMenu", "Bit16PerPixelMenu", "Bit24PerPixelMenu",
       "Bit32PerPixelMenu"}},
-    {"N35", {"FilterImageMenu", "MonocolorMenu", "TextImageMenu"}},
+    {"N35", {"FilterImageMenu", "MonocolorMenu", "TextImageMenu", "-", "DeskewMenu", "RemoveBorderMenu"}},
     {"OptionsMainMenu", {"N8"}},
     {"HelpMainMenu", {"Help", "-", "TechSupp", "-", "AboutMenu"}},
 };
@@ -289,11 +293,10 @@ TEST(MainFormStart, WindowViewStatusBarAndState) {
   EXPECT_EQ(std::make_tuple(m.Document().Options().SpChar, m.Document().Options().SpX, m.Document().Options().SpY, m.Document().Options().SpGY, m.Document().Options().SpV, m.Document().Options().FontSize),
             std::make_tuple(0.5, 2.0, 2.0, 3.0, 2.1, 14.0));
   EXPECT_FALSE(m.PseudoText().Overlay.ShowRegionsWanted || m.PseudoText().Overlay.ShowAreasWanted || m.PseudoText().Marking.JustDoubleClicked || m.PseudoText().Marking.MarkDragActive);
-  EXPECT_EQ(std::make_tuple(m.PseudoText().Marking.LastToggledLeft, m.PseudoText().Marking.LastToggledRight, m.PseudoText().Marking.LastToggledTop, m.PseudoText().Marking.LastToggledBottom),
+  EXPECT_EQ(std::make_tuple(m.PseudoText().Marking.Last.Left, m.PseudoText().Marking.Last.Right, m.PseudoText().Marking.Last.Top, m.PseudoText().Marking.Last.Bottom),
             std::make_tuple(-1, -1, -1, -1));
-  EXPECT_FALSE(m.PseudoText().Comment.CommentModeActive || m.PseudoText().Comment.CommentTyping);
-  ASSERT_EQ(m.PseudoText().Comment.CommentLines.size(), 50u);
-  for (const std::string& s : m.PseudoText().Comment.CommentLines) EXPECT_TRUE(s.empty());
+  EXPECT_FALSE(m.PseudoText().Comment.Editor.ModeActive() || m.PseudoText().Comment.Editor.Typing());
+  for (int32_t i = 0; i < TCommentState::kLineCount; ++i) EXPECT_TRUE(m.PseudoText().Comment.Editor.Line(i).empty());
   EXPECT_TRUE(m.HelpFile().endsWith("/Pagorin.hlp"));
 
   // The view as the main window configures it.
@@ -306,7 +309,7 @@ TEST(MainFormStart, WindowViewStatusBarAndState) {
   EXPECT_FALSE(v->StreamHeaders());
   const TIOParamsVals& io = v->GetIOParams();
   EXPECT_NE(io.GIF_LZWDecompress, nullptr);
-  EXPECT_NE(io.GIF_LZWCompress, nullptr);
+  EXPECT_EQ(io.GIF_LZWCompress, GIFLZWCompress);  // every GIF the window writes is LZW-coded
   EXPECT_NE(io.TIFF_LZWDecompress, nullptr);
   for (TPictureImage* p : {Part<TPictureImage>(m, "TextViewImage"), Part<TPictureImage>(m, "TmpImage"), Part<TPictureImage>(m, "CommentImage"), Part<TPictureImage>(m, "Image1")}) {
     EXPECT_FALSE(p->isVisibleTo(&m)) << p->objectName().toStdString();
@@ -341,7 +344,9 @@ TEST(MainFormStart, DialogsOfTheMainWindow) {
   EXPECT_EQ(Part<TFileDialog>(t.Main(), "FileSaveDialog")->Spec.Filters[0].first, "Windows Bitmap (*.BMP)");
   EXPECT_EQ(Part<TFileDialog>(t.Main(), "FileSaveDialog")->Spec.Filters[0].second, "*.BMP");
   EXPECT_EQ(Part<TFileDialog>(t.Main(), "FileSaveDialog")->Spec.DefaultExt, "bmp");
-  EXPECT_EQ(Part<TFontDialog>(t.Main(), "FontDialog")->Font.family(), "MS Sans Serif");
+  // The comment font's default: a face every desktop has, 8 points.
+  EXPECT_EQ(Part<TFontDialog>(t.Main(), "FontDialog")->Font.family(), "DejaVu Sans");
+  EXPECT_EQ(Part<TFontDialog>(t.Main(), "FontDialog")->Font.pointSizeF(), 8.0);
   // The open dialog's answer is kept as document state.
   t.platform.FileAnswers.push_back(QStringLiteral("/tmp/x.tif"));
   EXPECT_TRUE(Part<TFileDialog>(t.Main(), "FileOpenDialog")->Execute(&t.Main()));

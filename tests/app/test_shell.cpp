@@ -214,7 +214,7 @@ TEST(OptionsDialog, ActivationFillsTheEditsInTheLocaleFormat) {
   EXPECT_EQ(d.SpCharEdit->text(), "0,5");
   EXPECT_EQ(d.SpVEdit->text(), "2,1");
   EXPECT_EQ(d.FontSizeEdit->text(), "14");
-  EXPECT_EQ(d.PageControl->count(), 2);
+  EXPECT_EQ(d.PageControl->count(), 3);
   Press(&d, Qt::Key_F1);
   ASSERT_EQ(t.platform.HelpCalls.size(), 1u);
   EXPECT_EQ(t.platform.HelpCalls[0].Context, 23);

@@ -89,7 +89,11 @@ TEST(DocumentNames, CaptionAndKeysFile) {
   EXPECT_EQ(DocCaption("a/b.c/"), "Pagorin:  ");
   EXPECT_EQ(KeysFileName("scan/Page1.TIF"), "scan/Page1_keys.bmp");
   EXPECT_EQ(KeysFileName("x.tif"), "x_keys.bmp");
-  EXPECT_EQ(KeysFileName("ab"), "_keys.bmp");
+  // A name without an extension keeps its whole name: dropping four
+  // characters would put "ab"'s keys image in the current folder.
+  EXPECT_EQ(KeysFileName("ab"), "ab_keys.bmp");
+  EXPECT_EQ(KeysFileName("dir/ab"), "dir/ab_keys.bmp");
+  EXPECT_EQ(KeysFileName("scan.tiff"), "scan_keys.bmp");
   EXPECT_EQ(KeysFileName("скан/лист.тиф"), "скан/лист_keys.bmp");
 }
 

@@ -65,7 +65,7 @@ TEST(CliDump, WidePageGoesOutWholeInBlocksOfRows) {
   // Long runs of paper and ink, rows wider than a block holds many of.
   magick::Convert("-size 3001x97 xc:white -fill black -draw 'rectangle 100,10 2000,20' "
                   "-draw 'rectangle 2500,0 3000,96' -draw 'circle 1500,50 1530,80' -monochrome BMP3:" + Q(page));
-  const Result r = Cli("dump " + Q(page), dir);
+  const Result r = testsupport::RunCli("dump " + Q(page));
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_TRUE(Bytes(r.out) == magick::Rgb(page.string()));
 }
@@ -147,6 +147,7 @@ TEST(Cli, ExitCodesAndMessages) {
       {"convert " + Q(junk) + " " + Q(dir / "out.bmp") + " --bpp 5", 2, "--bpp must be"},
       {"convert " + Q(junk) + " " + Q(dir / "out.bmp") + " --flip x", 2, "--flip must be"},
       {"convert " + Q(junk) + " " + Q(dir / "out.tif") + " --compression zip", 2, "unknown --compression"},
+      {"convert " + Q(junk) + " " + Q(dir / "out.gif") + " --gif-coder huffman", 2, "--gif-coder must be"},
       {"convert " + Q(junk) + " " + Q(dir / "out.bmp"), 1, "unrecognized BMP"},
   };
   for (const auto& c : cases) {

@@ -2,9 +2,13 @@
 // convert with the JPEG options and GIF pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "GifPeer.h"
 #include "MagickOracle.h"
 #include "TestSupport.h"
+#include "imageio/Giflzw.h"
 #include "imageio/Stream.h"
 
 namespace {
@@ -62,13 +66,30 @@ TEST(GifCli, ConvertWritesGifsGiflibReads) {
   const std::string ppm = (dir / "in.ppm").string(), bmp = (dir / "page.bmp").string();
   magick::WritePpm(ppm, 120, 90);
   magick::Convert(ppm + " -threshold 50% -type bilevel " + bmp);
-  for (const std::string& extra : {std::string(""), std::string(" --bpp 1")}) {
-    SCOPED_TRACE(extra);
+  // The image data is what the chosen coder makes of the indices: LZW
+  // unless the run-length coder is asked for.
+  const struct {
+    std::string extra;
+    TGIFLZWCompFunc coder;
+  } cases[] = {{"", GIFLZWCompress},
+               {" --bpp 1", GIFLZWCompress},
+               {" --gif-coder lzw", GIFLZWCompress},
+               {" --gif-coder rle", GIFNONLZWCompress},
+               {" --bpp 8 --gif-coder rle", GIFNONLZWCompress}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.extra);
     const std::string gif = (dir / "out.gif").string();
-    Cli("convert " + bmp + " " + gif + extra);
-    const gifpeer::Decoded d = gifpeer::Read(ReadWholeFile(gif));
+    std::filesystem::remove(gif);
+    Cli("convert " + bmp + " " + gif + c.extra);
+    const std::vector<uint8_t> bytes = ReadWholeFile(gif);
+    const gifpeer::Decoded d = gifpeer::Read(bytes);
     ASSERT_TRUE(d.ok) << d.error;
     EXPECT_EQ(magick::Rgb(gif), magick::Rgb(bmp));
+    const gifpeer::Decoded::Frame& fr = d.frames[0];
+    TMemoryStream coded;
+    c.coder(coded, fr.width, fr.height, fr.interlaced, fr.indices.data(), gifpeer::TableBits(fr.table.size()));
+    const std::vector<uint8_t>& data = coded.Data();
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), data.begin(), data.end()), bytes.end());
   }
 }
 

@@ -404,7 +404,7 @@ TEST(TiffCli, PagesAndCompressions) {
   const struct {
     const char* name;
     uint16_t tag;
-  } names[] = {{"none", COMPRESSION_NONE},   {"packbits", COMPRESSION_PACKBITS}, {"lzw", COMPRESSION_PACKBITS},
+  } names[] = {{"none", COMPRESSION_NONE},   {"packbits", COMPRESSION_PACKBITS}, {"lzw", COMPRESSION_LZW},
                {"mh", COMPRESSION_CCITTRLE}, {"g3", COMPRESSION_CCITTFAX3},      {"g3-2d", COMPRESSION_CCITTFAX3},
                {"g4", COMPRESSION_CCITTFAX4}};
   for (const auto& c : names) {

@@ -294,8 +294,9 @@ TEST(TiffOracle, OurFilesOpenInLibtiffWithOurPixels) {
       {ioTIFF_CCITT1D, true, COMPRESSION_CCITTRLE},  {ioTIFF_G3FAX1D, true, COMPRESSION_CCITTFAX3},
       {ioTIFF_G3FAX2D, true, COMPRESSION_CCITTFAX3}, {ioTIFF_G4FAX, true, COMPRESSION_CCITTFAX4},
       {ioTIFF_UNCOMPRESSED, false, COMPRESSION_NONE}, {ioTIFF_PACKBITS, false, COMPRESSION_PACKBITS},
-      // No LZW coder: written as PackBits; CCITT asked for a colour image: uncompressed.
-      {ioTIFF_LZW, true, COMPRESSION_PACKBITS},      {ioTIFF_G4FAX, false, COMPRESSION_NONE},
+      {ioTIFF_LZW, true, COMPRESSION_LZW},           {ioTIFF_LZW, false, COMPRESSION_LZW},
+      // CCITT asked for a colour image: uncompressed.
+      {ioTIFF_G4FAX, false, COMPRESSION_NONE},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("compression " + std::to_string(c.ours) + (c.oneBit ? " 1-bit" : " 24-bit"));

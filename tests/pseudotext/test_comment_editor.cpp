@@ -337,3 +337,29 @@ TEST(CommentEditor, LeaveDiscardsTheCommentAndEndsTheMode) {
   EXPECT_TRUE(f.ed.InsertComment(0, 0, 10, 10, 2.0).modeEntered);
   EXPECT_EQ(f.ed.Scale(), 2.0);
 }
+
+TEST(CommentEditor, AZoomChangeInTheModeResizesOnlyTheControl) {
+  Fixture f;
+  f.ed.SetScale(2.0);  // outside the mode: nothing
+  EXPECT_EQ(f.ed.Scale(), 1.0);
+  f.Start(1.0);
+  f.Type(U"abcd");
+  f.Key(TCommentKey::Enter);
+  f.Type(U"x");
+  ASSERT_EQ(f.canvas.bw, 26);
+  ASSERT_EQ(f.canvas.bh, 24);
+  f.ed.SetScale(2.0);
+  EXPECT_EQ(f.ed.Scale(), 2.0);
+  EXPECT_EQ(std::make_pair(f.canvas.bw, f.canvas.bh), std::make_pair(26, 24));
+  EXPECT_EQ(std::make_pair(f.canvas.cw, f.canvas.ch), std::make_pair(13, 12));
+  EXPECT_EQ(f.canvas.Band(0), U"abcd.");
+  EXPECT_EQ(f.canvas.Band(1), U"x.|.");
+  for (double bad : {0.0, -1.0, std::nan("")}) {
+    f.ed.SetScale(bad);
+    EXPECT_EQ(f.ed.Scale(), 2.0);
+  }
+  // The next comment keeps the scale the mode has now.
+  ASSERT_TRUE(f.ed.InsertComment(1, 1, 200, 100, 1.0).started);
+  EXPECT_EQ(f.ed.Scale(), 2.0);
+  EXPECT_EQ(std::make_pair(f.canvas.cw, f.canvas.ch), std::make_pair(3, 6));
+}

@@ -5,20 +5,22 @@
 
 TEST(PseudoTextState, ANewPageForgetsOutlinesAndMarkingButNotTheComment) {
   TPseudoTextState s;
-  EXPECT_EQ(s.Comment.CommentLines.size(), size_t(TCommentState::kLineCount));
+  EXPECT_EQ(TCommentState::kLineCount, 50);
   s.Overlay.ShowRegionsWanted = s.Overlay.ShowAreasWanted = true;
   s.Marking.MarkDragActive = true;
   s.Marking.JustDoubleClicked = true;
-  s.Marking.LastToggledLeft = 3;
-  s.Marking.LastToggledBottom = 9;
-  s.Comment.CommentLines[0] = "Примечание";
+  s.Marking.Last.Left = 3;
+  s.Marking.Last.Bottom = 9;
+  ASSERT_TRUE(s.Comment.Editor.InsertComment(5, 6, 100, 100, 1.0).started);
+  s.Comment.Editor.TypeText(U"Примечание");
   s.Scroll.SavedVertPos = 40;
   s.ResetForNewPage();
   EXPECT_FALSE(s.Overlay.ShowRegionsWanted || s.Overlay.ShowAreasWanted || s.Marking.MarkDragActive);
-  EXPECT_EQ(s.Marking.LastToggledLeft, -1);
-  EXPECT_EQ(s.Marking.LastToggledBottom, -1);
+  EXPECT_EQ(s.Marking.Last.Left, -1);
+  EXPECT_EQ(s.Marking.Last.Bottom, -1);
   // The double-click notice belongs to the mouse, not to the page.
   EXPECT_TRUE(s.Marking.JustDoubleClicked);
-  EXPECT_EQ(s.Comment.CommentLines[0], "Примечание");
+  EXPECT_TRUE(s.Comment.Editor.Typing());
+  EXPECT_EQ(s.Comment.Editor.Line(0), U"Примечание");
   EXPECT_EQ(s.Scroll.SavedVertPos, 40);
 }

@@ -27,17 +27,24 @@ class TScriptedPlatform : public TPlatformServices {
   std::deque<std::optional<QFont>> FontAnswers;
   std::deque<bool> PrintAnswers;
   std::deque<QMessageBox::StandardButton> MessageAnswers;  // default: OK
+  std::deque<std::optional<QColor>> ColorAnswers;
+  std::vector<QColor> ColorDialogs;  // the colour each one started from
+  std::vector<QFont> FontDialogs;    // the font each one started from
   std::vector<TFileDialogSpec> FileDialogs;
   std::vector<TMessage> Messages;
   std::vector<THelpCall> HelpCalls;
   std::vector<Qt::CursorShape> Cursors;
   QTime Now = QTime(12, 0);
+  // Next page number typed; nullopt means cancel. Unscripted dialogs cancel.
+  std::deque<std::optional<int>> PageAnswers;
+  std::vector<std::pair<int, int>> PageDialogs;  // (current, count) asked
 
   std::optional<QString> RunFileDialog(QWidget*, const TFileDialogSpec& spec) override {
     FileDialogs.push_back(spec);
     return Next(FileAnswers, std::optional<QString>());
   }
-  std::optional<QFont> RunFontDialog(QWidget*, const QFont&) override {
+  std::optional<QFont> RunFontDialog(QWidget*, const QFont& initial) override {
+    FontDialogs.push_back(initial);
     return Next(FontAnswers, std::optional<QFont>());
   }
   bool RunPrintDialog(QWidget*, QPrinter&) override { return Next(PrintAnswers, false); }
@@ -49,6 +56,14 @@ class TScriptedPlatform : public TPlatformServices {
   void ShowHelp(const QString& helpFile, int context) override { HelpCalls.push_back({helpFile, context}); }
   void SetCursor(Qt::CursorShape shape) override { Cursors.push_back(shape); }
   QTime CurrentTime() override { return Now; }
+  std::optional<int> RunPageDialog(QWidget*, int current, int count) override {
+    PageDialogs.emplace_back(current, count);
+    return Next(PageAnswers, std::optional<int>());
+  }
+  std::optional<QColor> RunColorDialog(QWidget*, const QColor& initial, const QString&) override {
+    ColorDialogs.push_back(initial);
+    return Next(ColorAnswers, std::optional<QColor>());
+  }
 
  private:
   // GCC 12 takes a moved optional<QString> answer for uninitialised (a false

@@ -5,6 +5,7 @@
 
 #include "ViewTestApp.h"
 #include "view/Imagebox.h"
+#include "view/ViewRender.h"
 
 namespace {
 // A shown, borderless, centred view with scroll bars, as the main window has it.
@@ -64,7 +65,8 @@ TEST(ImageBox, FitCentresThePageAndPaintsBackgroundBands) {
   const QImage img = t.Grab();
   EXPECT_EQ(img.pixel(250, 10), qRgb(10, 200, 30));   // band above
   EXPECT_EQ(img.pixel(250, 390), qRgb(10, 200, 30));  // band below
-  EXPECT_EQ(img.pixel(0, 75), qRgb(0, 0, 0));         // the black pixel, halved
+  const int grey = GreyForShare(1, 4);                // the black pixel, a quarter of a 2 x 2 block
+  EXPECT_EQ(img.pixel(0, 75), qRgb(grey, grey, grey));
   EXPECT_EQ(img.pixel(1, 75), qRgb(255, 255, 255));
 }
 

@@ -40,7 +40,7 @@ TDocument::~TDocument() = default;
 
 void TDocument::TakeDepthFromParams() { bitsPerPixel_ = ParamsDepth(Params()); }
 
-std::string TDocument::KeysFileName() const { return doclogic::KeysFileName(fileName_); }
+std::string TDocument::KeysFileName() const { return doclogic::KeysFileName(PageFileName()); }
 
 void TDocument::LeaveTextMode() {
   textMode_ = false;
@@ -48,8 +48,8 @@ void TDocument::LeaveTextMode() {
   analysis_.AreaList.Clear();
 }
 
-bool TDocument::LoadLists() { return analysis_.LoadListsFromFile(fileName_); }
-bool TDocument::SaveLists() const { return analysis_.SaveListsToFile(fileName_); }
+bool TDocument::LoadLists() { return analysis_.LoadListsFromFile(PageFileName()); }
+bool TDocument::SaveLists() const { return analysis_.SaveListsToFile(PageFileName()); }
 
 void TDocument::Load(const std::string& name) {
   if (!FileExists(name)) throw EFOpenError("Cannot open file \"" + name + "\"");
@@ -81,6 +81,7 @@ void TDocument::Load(const std::string& name) {
   sourceGifImage_ = reader.Params().GIF_ImageIndex;
   bitsPerPixel_ = ParamsDepth(Params());
   modified_ = false;
+  PageLoaded(name);
 }
 
 void TDocument::Open(const std::string& name) {
@@ -90,6 +91,19 @@ void TDocument::Open(const std::string& name) {
 
 void TDocument::OpenPage(const std::string& name, int32_t page) {
   if (!FileExists(name)) throw EFOpenError("Cannot open file \"" + name + "\"");
+  // A page that does not load leaves the indexes, and so Reload, as they were.
+  const int32_t tiffIndex = Params().TIFF_ImageIndex;
+  const int32_t gifIndex = Params().GIF_ImageIndex;
+  struct TRestore {
+    TIOParamsVals& p;
+    int32_t tiff, gif;
+    bool done = false;
+    ~TRestore() {
+      if (done) return;
+      p.TIFF_ImageIndex = tiff;
+      p.GIF_ImageIndex = gif;
+    }
+  } restore{Params(), tiffIndex, gifIndex};
   Params().TIFF_ImageIndex = page;
   Params().GIF_ImageIndex = page;
   // The TIFF reader passes over a page the file does not have; here that is an error.
@@ -100,6 +114,7 @@ void TDocument::OpenPage(const std::string& name, int32_t page) {
                             std::to_string(pages - 1) + ")");
   }
   Open(name);
+  restore.done = true;
 }
 
 // The page is deleted from a copy of the file and the page image inserted
@@ -133,7 +148,7 @@ bool TDocument::SaveImage() {
 bool TDocument::Save() {
   if (!SaveImage()) return false;
   SaveLists();
-  modified_ = false;
+  MarkSaved();
   return true;
 }
 

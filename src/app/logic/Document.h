@@ -15,6 +15,7 @@
 #include "imageio/DocSave.h"
 #include "imageio/Imageboxio.h"
 #include "imaging/ImageHost.h"
+#include "UndoHistory.h"
 
 // A file the I/O part did not load (an extension it does not read, a PNG,
 // whose pixels are not decoded, a GIF without an image).
@@ -59,8 +60,11 @@ class TDocument {
 
   // ---- modified state
   bool HasUnsavedChanges() const { return modified_; }
-  void MarkModified() { modified_ = true; }
-  void MarkSaved() { modified_ = false; }
+  // The page changed. Inside an edit (BeginEdit) the first call records the
+  // state the edit started from in the undo history.
+  void MarkModified();
+  // The page is as its file holds it now.
+  void MarkSaved();
 
   // ---- analysis and pseudo-text mode
   TAnalysis& Analysis() { return analysis_; }
@@ -115,6 +119,39 @@ class TDocument {
   // state change. False, nothing written, for an extension not of the five.
   bool Export(const std::string& name, const std::function<void(TIOParamsVals&)>& adjust = {});
 
+  // ---- pages of a multi-page TIFF or GIF
+  // The page shown (0 the first) and how many pages its source file has (1
+  // for a file of one image, 0 before anything was loaded); a load sets both.
+  int32_t PageIndex() const { return pageIndex_; }
+  int32_t PageTotal() const { return pageTotal_; }
+  // Opens page `page` of the source file as OpenPage does; a page the file
+  // does not have (EInvalidGraphic) and a failing load leave the document
+  // as it was.
+  void GoToPage(int32_t page);
+  // The name the page's list files and keys image are named after:
+  // FileName, and for page k >= 1 of the multi-page file the document is
+  // saved into, FileName with "_page<k+1>" before its extension (scan.tif,
+  // page index 1: scan_page2.tif, so scan_page2.ar1, scan_page2.re1 and
+  // scan_page2_keys.bmp).
+  std::string PageFileName() const;
+
+  // ---- undo
+  // A command that may change the page starts: the state it starts from is
+  // kept aside (the page must be without the overlay; `overlay` is the
+  // outlines the user wants now). Edits nest; only the outermost counts.
+  void BeginEdit(const TOverlayWish& overlay);
+  // The edit ends: the kept state is dropped unless MarkModified put it
+  // into the history.
+  void EndEdit();
+  // Back to the state before the last recorded change, or forward again:
+  // the pixels, depth, lists, pseudo-text mode, `overlay` and the modified
+  // state (unmodified exactly at the version last saved or opened). False,
+  // nothing changed, when there is no such state.
+  bool Undo(TOverlayWish& overlay);
+  bool Redo(TOverlayWish& overlay);
+  const TUndoHistory& History() const { return history_; }
+  TUndoHistory& History() { return history_; }
+
  private:
   void ReplacePage(TDocFormat format, int32_t page);
 
@@ -129,4 +166,18 @@ class TDocument {
   int32_t bitsPerPixel_ = 0;
   bool modified_ = false;
   bool textMode_ = false;
+
+  // pages and undo (DocumentPages.cpp)
+  void PageLoaded(const std::string& name);
+  TUndoState CopyState(const TOverlayWish& overlay) const;
+  TUndoState TakeState(const TOverlayWish& overlay);
+  void PutState(TUndoState s, TOverlayWish& overlay);
+  int32_t pageIndex_ = 0;
+  int32_t pageTotal_ = 0;
+  TUndoHistory history_;
+  std::unique_ptr<TUndoState> pending_;
+  int editDepth_ = 0;
+  uint64_t version_ = 0;
+  uint64_t savedVersion_ = 0;
+  uint64_t lastVersion_ = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "pseudotext/KeysAssembly.h"
+
 namespace doclogic {
 
 std::string FileNamePart(const std::string& path) {
@@ -11,15 +13,7 @@ std::string FileNamePart(const std::string& path) {
 
 std::string DocCaption(const std::string& docFileName) { return "Pagorin:  " + FileNamePart(docFileName); }
 
-std::string KeysFileName(const std::string& docFileName) {
-  // Four characters, not bytes: names are UTF-8.
-  size_t keep = docFileName.size();
-  for (int dropped = 0; dropped < 4 && keep > 0; ++dropped) {
-    --keep;
-    while (keep > 0 && (uint8_t(docFileName[keep]) & 0xC0) == 0x80) --keep;
-  }
-  return docFileName.substr(0, keep) + "_keys.bmp";
-}
+std::string KeysFileName(const std::string& docFileName) { return ::KeysFileName(docFileName); }
 
 std::optional<int> DepthIndex(int bitsPerPixel) {
   for (int i = 0; i < kDepthItemCount; ++i)

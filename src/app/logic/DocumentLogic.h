@@ -14,8 +14,9 @@ std::string FileNamePart(const std::string& path);
 // "Pagorin:  " followed by the file-name part of the document name.
 std::string DocCaption(const std::string& docFileName);
 
-// The document name (UTF-8) less its last four characters, then
-// "_keys.bmp": page.tif has the keys image page_keys.bmp.
+// The keys image of a document, beside it in its folder: page.tif has
+// page_keys.bmp (the rule of KeysFileName in pseudotext/KeysAssembly.h,
+// which also settles names without a three-letter extension).
 std::string KeysFileName(const std::string& docFileName);
 
 // The colour-depth list of the "Документ" tool bar and its submenu.
