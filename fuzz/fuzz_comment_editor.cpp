@@ -1,8 +1,8 @@
 // The comment editor driven by an arbitrary sequence of commands: starting
 // a comment at any point of a page of any size and at any scale (zero,
-// negative, NaN), Enter, Backspace, Up, Down, text of any UTF-32 (controls,
-// surrogates, values past U+10FFFF), fonts of any size, storing and
-// leaving.
+// negative, NaN), zoom changes, Enter, Backspace, Up, Down, text of any
+// UTF-32 (controls, surrogates, values past U+10FFFF), fonts of any size,
+// storing and leaving.
 //
 // The editor draws on a fake canvas that measures text with a fixed width
 // per code point (from the font size, or very wide, so that widths reach
@@ -319,7 +319,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int step = 0; step < 100 && !in.Empty(); ++step) {
     const uint8_t op = in.U8();
     const int drawsBefore = h.canvas.draws;
-    switch (op % 9) {
+    switch (op % 10) {
       case 0: {
         const int32_t pw = Int(in, 5000), ph = Int(in, 5000);
         const int32_t x = Int(in, std::max(pw, 1)), y = Int(in, std::max(ph, 1));
@@ -343,7 +343,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       case 1: {
         // Enter, often many times, to reach the end of the table.
-        const int times = 1 + (op / 9) * 2;
+        const int times = 1 + (op / 10) * 2;
         for (int i = 0; i < times; ++i) {
           const bool did = h.ed.KeyDown(TCommentKey::Enter);
           const bool can = h.m.typing && h.m.lines.size() < size_t(TCommentEditor::kMaxLines);
@@ -372,7 +372,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       case 3:
       case 4: {
-        const bool up = op % 9 == 3;
+        const bool up = op % 10 == 3;
         const bool did = h.ed.KeyDown(up ? TCommentKey::Up : TCommentKey::Down);
         const bool can = h.m.typing && (up ? h.m.line > 0 : size_t(h.m.line) + 1 < h.m.lines.size());
         CHECK(did == can);
@@ -432,6 +432,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           }
           if (h.withCanvas) CHECK(h.canvas.bw == 1 && h.canvas.bh == 1);
           h.m.typing = false;
+        }
+        break;
+      }
+      case 9: {
+        // The view's zoom changed while the mode is on.
+        const double scale = Real(in);
+        h.ed.SetScale(scale);
+        const bool takes = h.m.mode && std::isfinite(scale) && scale > 0.0;
+        if (takes) {
+          h.m.scale = scale;
+          // The control follows; the bitmap stays as it was.
+          if (h.withCanvas) {
+            const double c = std::min(std::trunc(double(h.canvas.bw) / scale), double(INT32_MAX));
+            CHECK(h.canvas.cw == int32_t(c));
+          }
+        } else {
+          CHECK(h.canvas.draws == drawsBefore);
         }
         break;
       }

@@ -1,4 +1,5 @@
-// Skew measurement, deskewing and scan-border removal on hostile pages:
+// Skew measurement, deskewing, scan-border removal and the cleaning that
+// chains them, on hostile pages:
 // any size from one pixel, 1 and 24 bits (and other depths, which must be
 // left alone), content drawn from the input (noise, solid blocks, lines at
 // an angle, bands along the edges, raw bytes), and skews of any value
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/PageCleanup.h"
 #include "analysis/PageInk.h"
 #include "analysis/ScanBorder.h"
 #include "analysis/Skew.h"
@@ -167,6 +169,27 @@ HARNESS_LOOP void CheckBorder(const TBitmap& page, TBitmap& out, TScanBorder& fo
   CHECK(found.Found() == (changed > 0));
 }
 
+// Cleaning: the border first, then the deskew of what is left, each as
+// it is alone.
+void CheckCleanup(const TBitmap& page, uint8_t what) {
+  const TPageCleanup ask{.removeBorder = (what & 1) != 0, .deskew = (what & 2) != 0};
+  TBitmap cleaned = page, want = page;
+  const TCleanupReport r = CleanPage(cleaned, ask);
+  TScanBorder border;
+  if (ask.removeBorder) border = RemoveScanBorder(want);
+  CHECK(r.border.pixels == border.pixels && r.border.depth == border.depth);
+  CHECK(r.measured == ask.deskew);
+  bool rotated = false;
+  if (ask.deskew) {
+    const TSkew s = Deskew(want);
+    CHECK(r.skew.reliable == s.reliable && r.skew.angle == s.angle && r.skew.confidence == s.confidence);
+    rotated = s.reliable && std::fabs(s.angle) >= kDeskewMinAngle;
+  }
+  CHECK(r.rotated == rotated);
+  CHECK(r.Changed() == (border.Found() || rotated));
+  CHECK(SamePixels(cleaned, want));
+}
+
 // A white page, solid bands along some edges, blocks well inside.
 void MadeBands(TFuzzReader& in) {
   const int32_t w = 64 + in.U8() % 200, h = 64 + in.U8() % 200;
@@ -299,6 +322,7 @@ void Hostile(TFuzzReader& in) {
   TBitmap out;
   TScanBorder found;
   CheckBorder(page, out, found);
+  CheckCleanup(page, in.U8());
 }
 
 }  // namespace
