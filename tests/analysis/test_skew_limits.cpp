@@ -25,3 +25,26 @@ TEST(SkewLimits, NoAngleLeavesThePageAlone) {
     }
   }
 }
+
+// The 1-bit turn truncates its size, so a page a pixel across turned by a
+// tiny angle would come out with no column or row at all; it stays as it was.
+TEST(SkewLimits, ATinyTurnNeverEmptiesAPage) {
+  const struct {
+    int32_t w, h;
+    double skew;
+  } cases[] = {{1, 21, 0.005}, {21, 1, -0.005}, {1, 1, 0.001}, {1, 3, 0.004}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " by " << c.skew);
+    TBitmap page(c.w, c.h, TPixelFormat::pf1bit);
+    page.SetBit(0, 0, false);
+    RemoveSkew(page, c.skew);
+    EXPECT_EQ(page.Width(), c.w);
+    EXPECT_EQ(page.Height(), c.h);
+    EXPECT_FALSE(page.GetBit(0, 0));
+  }
+  // A page that the turn leaves pixels of is turned as before.
+  TBitmap wide(40, 30, TPixelFormat::pf1bit);
+  RemoveSkew(wide, 2.0);
+  EXPECT_GT(wide.Width(), 40);
+  EXPECT_GT(wide.Height(), 30);
+}
