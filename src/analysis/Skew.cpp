@@ -374,15 +374,21 @@ TSkew MeasureSkew(const TBitmap& page) {
 }
 
 void RemoveSkew(TBitmap& page, double skew, const TProgressRec& progress) {
-  if (page.Empty() || skew == 0.0 || std::fabs(skew) > 45.0) return;
+  // NaN is no angle: it would reach the rotation's size arithmetic.
+  if (page.Empty() || skew == 0.0 || !(std::fabs(skew) <= 45.0)) return;
   TProgressRec p = progress;
+  TBitmap out;
   if (page.PixelFormat() == TPixelFormat::pf1bit) {
-    _rotate1bit(page, -skew, 1, p);
+    out = page;
+    _rotate1bit(out, -skew, 1, p);
   } else if (page.PixelFormat() == TPixelFormat::pf24bit) {
-    TBitmap out;
     _ShearRotateBy(page, out, -skew, true, CreateRGB(255, 255, 255), p);
-    page.Swap(out);
+  } else {
+    return;
   }
+  // The 1-bit turn truncates its size: a page a pixel or so across, turned
+  // by a small angle, would lose its last column or row. It stays as it was.
+  if (!out.Empty()) page.Swap(out);
 }
 
 TSkew Deskew(TBitmap& page, const TProgressRec& progress) {

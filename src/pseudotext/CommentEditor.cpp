@@ -24,6 +24,12 @@ TNullCanvas& NullCanvas() {
 
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
+// A column right of a text's width, stopping at the last int32 column: a
+// canvas may measure a very long line as wide as int32 allows.
+int32_t PastWidth(int32_t textWidth, int32_t by) {
+  return int32_t(std::min<int64_t>(int64_t(std::max(textWidth, 0)) + by, INT32_MAX));
+}
+
 }  // namespace
 
 int32_t CommentLineHeight(double points) {
@@ -165,15 +171,18 @@ TCommentBurn TCommentEditor::BurnPlan() const {
   TCommentBurn burn;
   burn.Font = font_;
   burn.LineHeight = LineHeight();
+  // A line that would start past the last int32 row lies below any page:
+  // it is kept there instead of wrapping round to the top.
   for (int32_t k = 0; k < lineCount_; ++k)
-    burn.Lines.push_back({x_, int32_t(int64_t(y_) + int64_t(k) * burn.LineHeight), lines_[size_t(k)]});
+    burn.Lines.push_back({x_, int32_t(std::min<int64_t>(int64_t(y_) + int64_t(k) * burn.LineHeight, INT32_MAX)),
+                          lines_[size_t(k)]});
   return burn;
 }
 
 void TCommentEditor::CommentShow1Str() {
   const int32_t lh = LineHeight();
   const std::u32string& text = lines_[size_t(line_)];
-  const int32_t w = canvas_->TextWidth(text) + 6;
+  const int32_t w = PastWidth(canvas_->TextWidth(text), 6);
   if (w > width_) {
     width_ = w;
     ResizePreview(w, bitmapHeight_);
@@ -188,7 +197,7 @@ void TCommentEditor::CommentShow1Str() {
 void TCommentEditor::CommentShowAllStr() {
   const int32_t lh = LineHeight();
   int32_t w = 0;
-  for (int32_t k = 0; k < lineCount_; ++k) w = std::max(w, canvas_->TextWidth(lines_[size_t(k)]) + 6);
+  for (int32_t k = 0; k < lineCount_; ++k) w = std::max(w, PastWidth(canvas_->TextWidth(lines_[size_t(k)]), 6));
   width_ = w;
   const int32_t th = lineCount_ * lh;
   ResizePreview(width_, th);
@@ -201,13 +210,13 @@ void TCommentEditor::CommentShowAllStr() {
 void TCommentEditor::CommentCursorOn() {
   const int32_t x = canvas_->TextWidth(lines_[size_t(line_)]);
   const int32_t y = line_ * LineHeight();
-  canvas_->FillRect(x + 1, y + 1, x + 5, y + LineHeight(), kCaretColour);
+  canvas_->FillRect(PastWidth(x, 1), y + 1, PastWidth(x, 5), y + LineHeight(), kCaretColour);
 }
 
 void TCommentEditor::CommentCursorOff() {
   const int32_t x = canvas_->TextWidth(lines_[size_t(line_)]);
   const int32_t y = line_ * LineHeight();
-  canvas_->FillRect(x + 1, y, x + 5, y + LineHeight(), kWhite);
+  canvas_->FillRect(PastWidth(x, 1), y, PastWidth(x, 5), y + LineHeight(), kWhite);
 }
 
 std::u32string Utf8ToU32(std::string_view s) {

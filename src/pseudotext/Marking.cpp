@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "PagePixels.h"
+
 TMarkResult MarkRegion(TRegionList& regions, TLastToggled& last, int32_t x, int32_t y) {
   TMarkResult res;
   bool noHit = true;
@@ -34,60 +36,9 @@ bool InvertMarks(TRegionList& regions) {
   return AnyMarked(regions);
 }
 
-namespace {
-
-// Index of the palette entry nearest white (first one on a tie).
-uint8_t NearestWhite(const std::vector<TRGB>& palette) {
-  size_t best = 0;
-  int bestDist = 1 << 30;
-  for (size_t i = 0; i < palette.size(); ++i) {
-    const int dr = 255 - palette[i].r, dg = 255 - palette[i].g, db = 255 - palette[i].b;
-    const int d = dr * dr + dg * dg + db * db;
-    if (d < bestDist) {
-      bestDist = d;
-      best = i;
-    }
-  }
-  return uint8_t(best);
-}
-
-}  // namespace
-
-void FillWhite(TBitmap& bmp, int64_t l, int64_t t, int64_t r, int64_t b) {
-  l = std::max<int64_t>(l, 0);
-  t = std::max<int64_t>(t, 0);
-  r = std::min<int64_t>(r, bmp.Width());
-  b = std::min<int64_t>(b, bmp.Height());
-  if (l >= r || t >= b) return;
-  const int bpp = bmp.BitsPerPixel();
-  for (int64_t y = t; y < b; ++y) {
-    uint8_t* row = bmp.ScanLine(int32_t(y));
-    if (bpp == 1) {
-      for (int64_t x = l; x < r;) {
-        if ((x & 7) == 0 && x + 8 <= r) {
-          const int64_t full = (r - x) / 8;
-          std::fill(row + (x >> 3), row + (x >> 3) + full, uint8_t(0xFF));
-          x += full * 8;
-        } else {
-          row[x >> 3] |= uint8_t(0x80 >> (x & 7));
-          ++x;
-        }
-      }
-    } else if (bpp == 4) {
-      const uint8_t v = NearestWhite(bmp.palette) & 0x0F;
-      for (int64_t x = l; x < r; ++x) {
-        uint8_t& p = row[x >> 1];
-        p = (x & 1) ? uint8_t((p & 0xF0) | v) : uint8_t((p & 0x0F) | (v << 4));
-      }
-    } else if (bpp == 8) {
-      std::fill(row + l, row + r, NearestWhite(bmp.palette));
-    } else {
-      const int64_t n = bpp / 8;
-      std::fill(row + l * n, row + r * n, uint8_t(0xFF));
-    }
-  }
-  bmp.Touch();
-}
+// The same white as the area commands: the stored white of every depth,
+// in a palette image the nearest entry the pixels can index.
+void FillWhite(TBitmap& bmp, int64_t l, int64_t t, int64_t r, int64_t b) { FillRectWhite(bmp, l, t, r, b); }
 
 int32_t DeleteMarked(TBitmap& page, TRegionList& regions) {
   for (const TRegionRec& r : regions.Items())
