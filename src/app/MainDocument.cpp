@@ -89,7 +89,7 @@ void TMainForm::AfterLoad() {
 // Writes the document with the overlay off the pixels. A failing writer
 // leaves the old file and the document modified; the overlay goes back on
 // either way, so the pixels and the menus agree again.
-void TMainForm::SaveDocument() {
+bool TMainForm::SaveDocument() {
   bool written = false;
   WithCleanup(
       [&] {
@@ -108,6 +108,7 @@ void TMainForm::SaveDocument() {
                                          ".bmp, .gif, .pcx, .jpg или .tif."),
                           QMessageBox::Ok);
   }
+  return written;
 }
 
 void TMainForm::OpenFileSpeedButtonClick() {
@@ -133,9 +134,20 @@ void TMainForm::SaveFileAsMenuClick() {
   MainProgressBar->setValue(0);
   if (!MainSaveDialog->Execute(this)) return;
   HourOn();
+  // A Save As that writes nothing (a folder that cannot be written, a name
+  // without a known extension) keeps the name the document had, so Save,
+  // the list files and the keys image still go where they went before.
+  const std::string previousName = document_->FileName();
+  const QString previousCaption = windowTitle();
+  const auto restore = [&] {
+    document_->SetFileName(previousName);
+    setWindowTitle(previousCaption);
+  };
   document_->SetFileName(LocalName(MainSaveDialog->FileName));
   setWindowTitle(QString::fromStdString(doclogic::DocCaption(MainSaveDialog->FileName.toStdString())));
-  SaveDocument();
+  bool written = false;
+  WithCleanup([&] { written = SaveDocument(); }, restore);
+  if (!written) restore();
 }
 
 void TMainForm::ImageModifyed() {

@@ -143,7 +143,8 @@ class TMainForm : public QMainWindow {
   void ImageSaved();
   void LoadIntoView(const QString& name, bool open);
   void AfterLoad();
-  void SaveDocument();
+  // Writes the document under its name; false (and the user told) when nothing was written.
+  bool SaveDocument();
 
   // ---- view modes and zoom (MainView.cpp)
   void FitToScreenSpeedButtonClick();

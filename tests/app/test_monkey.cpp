@@ -1,0 +1,85 @@
+// The main window under a seeded random user (see MonkeySupport.h): a few
+// seeds on small pages here; PAGORIN_MONKEY_SEEDS, PAGORIN_MONKEY_STEPS and
+// PAGORIN_MONKEY_PAGE (a page file for the single-page document) make
+// longer runs. Below, the faults it found, each as the short sequence that
+// showed it.
+#include "MonkeySupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void RunSeed(uint32_t seed, int steps, const fs::path& page) {
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  const fs::path dir = testsupport::TempDir("monkey_" + std::to_string(seed));
+  fs::remove_all(dir);
+  monkey::TMonkey m(seed, dir, page);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_EQ(m.Check(), "");
+  for (int i = 0; i < steps; ++i) {
+    std::string why;
+    try {
+      m.Step();
+      why = m.Check();
+    } catch (const std::exception& e) {
+      why = std::string("an exception escaped: ") + e.what();
+    }
+    if (!why.empty()) {
+      std::string log;
+      for (const std::string& s : m.Log()) log += "  " + s + "\n";
+      FAIL() << "step " << i << ": " << why << "\nlast steps:\n" << log;
+    }
+  }
+}
+
+}  // namespace
+
+TEST(Monkey, RandomUserKeepsTheWindowSound) {
+  const int seeds = monkey::EnvInt("PAGORIN_MONKEY_SEEDS", 3);
+  const int steps = monkey::EnvInt("PAGORIN_MONKEY_STEPS", 10000);
+  const int first = monkey::EnvInt("PAGORIN_MONKEY_FIRST_SEED", 1);
+  const char* page = std::getenv("PAGORIN_MONKEY_PAGE");
+  for (int s = first; s < first + seeds; ++s) {
+    RunSeed(uint32_t(s), steps, page ? fs::path(page) : fs::path());
+    if (HasFatalFailure()) return;
+  }
+}
+
+// ---- faults the monkey found, each as the short sequence that showed it
+
+// Save As into a folder that is not there (or under a name without a known
+// extension) wrote nothing but left the document named after the failed
+// file, so every later Save failed again and the caption named a file that
+// did not exist.
+TEST(MonkeyFaults, ASaveAsThatWritesNothingKeepsTheDocumentsName) {
+  for (const char* target : {"nodir/out.bmp", "noext"}) {
+    SCOPED_TRACE(target);
+    doctest::TDocWindow w;
+    const fs::path dir = testsupport::TempDir("monkey_saveas");
+    const TBitmap page = doctest::Page(40, 30, TPixelFormat::pf1bit);
+    doctest::WriteBmp(dir / "page.bmp", page, 1);
+    w.ShowWithViewWidth(300);
+    w.Open(dir / "page.bmp");
+    const QString caption = w.f.windowTitle();
+    w.Click("Rotate180Menu");
+    ASSERT_TRUE(w.f.Document().HasUnsavedChanges());
+    w.TakeMessages();
+
+    w.SaveAs(dir / target);
+    const auto failed = w.TakeMessages();
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_FALSE(fs::exists(dir / target));
+    EXPECT_EQ(w.f.Document().FileName(), (dir / "page.bmp").string());
+    EXPECT_EQ(w.f.windowTitle(), caption);
+    EXPECT_TRUE(w.f.Document().HasUnsavedChanges());
+
+    // Save writes the page under the name it had.
+    w.Click("SaveFileMenu");
+    EXPECT_TRUE(w.TakeMessages().empty());
+    EXPECT_FALSE(w.f.Document().HasUnsavedChanges());
+    TBitmap saved;
+    doctest::ReadParams(dir / "page.bmp", &saved);
+    EXPECT_EQ(doctest::Pixels(saved), doctest::Pixels(w.f.PageWithoutOverlay()));
+    EXPECT_NE(doctest::Pixels(saved), doctest::Pixels(page));
+  }
+}
