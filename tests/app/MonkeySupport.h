@@ -177,7 +177,11 @@ class TMonkey : public doctest::TDocWindow {
   // One random step; the name of what was done goes into the log.
   void Step() {
     const int r = Uniform(0, 99);
-    bad_ = false;
+    // The zoom commands read the zoom box: text left in it that is no
+    // integer is refused with the conversion's message, rightly.
+    bool number = false;
+    Part<QComboBox>(f, "ZoomComboBox")->currentText().toInt(&number);
+    bad_ = !number;
     writes_ = false;
     if (r < 44) Command(false);
     else if (r < 52) Command(true);
@@ -218,7 +222,9 @@ class TMonkey : public doctest::TDocWindow {
       const auto& x = doc.Regions()[i];
       if (x.Left < 0 || x.Top < 0 || x.Left > x.Right || x.Top > x.Bottom || x.Right >= page.Width() ||
           x.Bottom >= page.Height())
-        fail("region " + std::to_string(i) + " outside the page");
+        fail("region " + std::to_string(i) + " outside the page: " + std::to_string(x.Left) + "," +
+             std::to_string(x.Top) + "-" + std::to_string(x.Right) + "," + std::to_string(x.Bottom) + " on " +
+             std::to_string(page.Width()) + "x" + std::to_string(page.Height()) + " of " + doc.FileName());
     }
     for (int32_t i = 0; i < doc.Areas().Count(); ++i) {
       const auto& x = doc.Areas()[i];
@@ -538,7 +544,7 @@ class TMonkey : public doctest::TDocWindow {
     // Text that is no integer is refused with the conversion's message.
     bool number = false;
     s.toInt(&number);
-    bad_ = !number;
+    bad_ = bad_ || !number;
     TypeZoom(s, enter);
   }
   void DepthBox() {

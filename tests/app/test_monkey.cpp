@@ -83,3 +83,48 @@ TEST(MonkeyFaults, ASaveAsThatWritesNothingKeepsTheDocumentsName) {
     EXPECT_NE(doctest::Pixels(saved), doctest::Pixels(page));
   }
 }
+
+// A copy of marked regions written over a document left that document's list
+// files beside a smaller image; opening it took in regions lying off the
+// page. Records not wholly on the page are dropped as the lists are read.
+TEST(MonkeyFaults, ListRecordsOffThePageAreNotTakenIn) {
+  doctest::TDocWindow w;
+  const fs::path dir = testsupport::TempDir("monkey_lists");
+  doctest::WriteBmp(dir / "page.bmp", doctest::Page(46, 60, TPixelFormat::pf1bit), 1);
+  TRegionList regions;
+  TAreaList areas;
+  const auto region = [](int32_t l, int32_t t, int32_t r, int32_t b) {
+    TRegionRec x;
+    x.Left = l, x.Top = t, x.Right = r, x.Bottom = b, x.CharWidth = r - l + 1, x.CharHeight = b - t + 1;
+    return x;
+  };
+  const auto area = [](int32_t l, int32_t t, int32_t r, int32_t b) {
+    TAreaRec x;
+    x.Left = l, x.Top = t, x.Right = r, x.Bottom = b, x.RegionCount = 1;
+    return x;
+  };
+  regions.Add(region(2, 2, 10, 12));
+  regions.Add(region(42, 7, 52, 16));  // across the right edge
+  regions.Add(region(-3, 20, 5, 30));  // across the left edge
+  regions.Add(region(8, 50, 4, 55));   // reversed
+  areas.Add(area(1, 1, 11, 13));
+  areas.Add(area(30, 40, 45, 60));  // across the bottom
+  ASSERT_TRUE(SaveListsToFile((dir / "page.bmp").string(), areas, regions));
+
+  w.ShowWithViewWidth(300);
+  w.Open(dir / "page.bmp");
+  ASSERT_TRUE(w.f.Document().TextMode());
+  ASSERT_EQ(w.f.Document().Regions().Count(), 1);
+  ASSERT_EQ(w.f.Document().Areas().Count(), 1);
+  EXPECT_EQ(w.f.Document().Regions()[0].Right, 10);
+  EXPECT_EQ(w.f.Document().Areas()[0].Bottom, 13);
+
+  // With nothing left on the page there is no pseudo-text mode.
+  regions.Clear();
+  regions.Add(region(42, 7, 52, 16));
+  ASSERT_TRUE(SaveListsToFile((dir / "page.bmp").string(), areas, regions));
+  w.Click("ReloadFileMenu");
+  w.Open(dir / "page.bmp");
+  EXPECT_FALSE(w.f.Document().TextMode());
+  EXPECT_EQ(w.f.Document().Regions().Count(), 0);
+}

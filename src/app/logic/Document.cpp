@@ -48,7 +48,19 @@ void TDocument::LeaveTextMode() {
   analysis_.AreaList.Clear();
 }
 
-bool TDocument::LoadLists() { return analysis_.LoadListsFromFile(PageFileName()); }
+// List files are kept beside a page by name only: a copy written over the
+// page (or another program) may leave lists of another image there. A record
+// that does not lie wholly on this page cannot describe it, and is dropped.
+bool TDocument::LoadLists() {
+  analysis_.LoadListsFromFile(PageFileName());
+  const int64_t w = Page().Width(), h = Page().Height();
+  const auto off = [&](const auto& r) {
+    return r.Left < 0 || r.Top < 0 || r.Left > r.Right || r.Top > r.Bottom || r.Right >= w || r.Bottom >= h;
+  };
+  std::erase_if(analysis_.RegionList.Items(), off);
+  std::erase_if(analysis_.AreaList.Items(), off);
+  return analysis_.AreaList.Count() > 0 && analysis_.RegionList.Count() > 0;
+}
 bool TDocument::SaveLists() const { return analysis_.SaveListsToFile(PageFileName()); }
 
 void TDocument::Load(const std::string& name) {
