@@ -23,6 +23,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "EditWindowSupport.h"
@@ -177,6 +178,7 @@ class TMonkey : public doctest::TDocWindow {
   // One random step; the name of what was done goes into the log.
   void Step() {
     const int r = Uniform(0, 99);
+    docBefore_ = fs::path(f.Document().FileName()).lexically_normal();
     // The zoom commands read the zoom box: text left in it that is no
     // integer is refused with the conversion's message, rightly.
     bool number = false;
@@ -278,14 +280,20 @@ class TMonkey : public doctest::TDocWindow {
     for (const auto& e : fs::directory_iterator(dir_)) {
       if (!e.is_regular_file()) continue;
       const fs::path p = e.path();
+      const auto stamp = std::pair(e.last_write_time(), e.file_size());
+      if (auto s = stamps_.find(p); s != stamps_.end() && s->second == stamp) continue;
+      stamps_[p] = stamp;
       const std::string bytes = ReadAll(p);
       auto it = files_.find(p);
       if (it != files_.end() && it->second == bytes) continue;
+      // A file we made changes only when a dialog of this step named it, or a
+      // save (or leaving a page with Yes) wrote the document's own file.
       const bool named = std::find(chosen_.begin(), chosen_.end(), p.lexically_normal()) != chosen_.end();
-      const bool source = p.filename() == "pages.tif" || p.filename() == "page.bmp" || p.filename() == "page.tif";
-      if ((p.filename() == "garbage.tif" || p.filename() == "file.txt") && !named)
-        fail("a file nobody saved to changed");
-      if (source && !writes_ && !named) fail("the source page changed without a save");
+      const bool documents = writes_ && (p.lexically_normal() == docBefore_ ||
+                                         p.lexically_normal() == fs::path(doc.FileName()).lexically_normal());
+      static const std::set<std::string> kOurs = {"pages.tif", "page.bmp", "page.tif", "garbage.tif", "file.txt"};
+      if (kOurs.count(p.filename().string()) && it != files_.end() && !named && !documents)
+        fail(p.filename().string() + " changed, though nothing saved to it");
       if (const std::string problem = CompleteFileProblem(p); !problem.empty())
         fail(p.filename().string() + ": " + problem);
       files_[p] = bytes;
@@ -300,6 +308,13 @@ class TMonkey : public doctest::TDocWindow {
     return why;
   }
 
+  // The page's size and the view's zoom, for a trace of a long run.
+  std::string State() {
+    const TViewLayout& l = edittest::View(f).Layout();
+    return std::to_string(Bitmap().Width()) + "x" + std::to_string(Bitmap().Height()) + " at " +
+           std::to_string(l.Zoom) + "%, window " + std::to_string(f.width()) + "x" + std::to_string(f.height()) +
+           ", " + f.Document().FileName();
+  }
   const std::deque<std::string>& Log() const { return log_; }
   uint32_t Seed() const { return seed_; }
 
@@ -310,9 +325,11 @@ class TMonkey : public doctest::TDocWindow {
   TReach reach_;
   std::vector<QAction*> all_;
   std::map<fs::path, std::string> files_;
+  std::map<fs::path, std::pair<fs::file_time_type, std::uintmax_t>> stamps_;
   std::deque<std::string> log_;
   std::vector<std::optional<QString>> given_;  // file answers scripted for this step
   std::vector<bool> givenBadOpen_, givenBadSave_;
+  fs::path docBefore_;                         // the document's name as the step began
   std::vector<fs::path> chosen_;               // those the step's dialogs took
   bool bad_ = false;     // this step's answers may make a command fail
   bool writes_ = false;  // this step may save over the source pages

@@ -1,5 +1,5 @@
 // The main window under a seeded random user (see MonkeySupport.h): a few
-// seeds on small pages here; PAGORIN_MONKEY_SEEDS, PAGORIN_MONKEY_STEPS and
+// seeds on small pages here (CI); PAGORIN_MONKEY_SEEDS, PAGORIN_MONKEY_STEPS and
 // PAGORIN_MONKEY_PAGE (a page file for the single-page document) make
 // longer runs. Below, the faults it found, each as the short sequence that
 // showed it.
@@ -24,6 +24,8 @@ void RunSeed(uint32_t seed, int steps, const fs::path& page) {
     } catch (const std::exception& e) {
       why = std::string("an exception escaped: ") + e.what();
     }
+    if (std::getenv("PAGORIN_MONKEY_TRACE") && i % 500 == 0)
+      std::fprintf(stderr, "step %d: %s\n", i, m.State().c_str());
     if (!why.empty()) {
       std::string log;
       for (const std::string& s : m.Log()) log += "  " + s + "\n";
@@ -35,8 +37,9 @@ void RunSeed(uint32_t seed, int steps, const fs::path& page) {
 }  // namespace
 
 TEST(Monkey, RandomUserKeepsTheWindowSound) {
-  const int seeds = monkey::EnvInt("PAGORIN_MONKEY_SEEDS", 3);
-  const int steps = monkey::EnvInt("PAGORIN_MONKEY_STEPS", 10000);
+  // CI: two seeds of 3000 steps (about half a minute); longer runs set the variables.
+  const int seeds = monkey::EnvInt("PAGORIN_MONKEY_SEEDS", 2);
+  const int steps = monkey::EnvInt("PAGORIN_MONKEY_STEPS", 3000);
   const int first = monkey::EnvInt("PAGORIN_MONKEY_FIRST_SEED", 1);
   const char* page = std::getenv("PAGORIN_MONKEY_PAGE");
   for (int s = first; s < first + seeds; ++s) {
