@@ -460,6 +460,9 @@ class TMonkey : public doctest::TDocWindow {
                                                       "GoToPageSpeedButton",  "FirstPageMenu", "PriorPageMenu",
                                                       "NextPageMenu",         "LastPageMenu",  "GoToPageMenu"};
     writes_ = std::find(kWriters.begin(), kWriters.end(), name) != kWriters.end();
+    // Reading the document's file again fails, rightly, once a copy of
+    // another kind was written over it under its name.
+    if ((writes_ || name.starts_with("Reload")) && !Loads(fs::path(f.Document().SourceName()))) bad_ = true;
     std::string what = name;
     if (reach_.InPopup(a, reach_.viewPopup)) {
       const QPoint p = RandomPoint(*reach_.viewImage);
