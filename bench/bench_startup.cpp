@@ -205,9 +205,9 @@ bool ProcessLevelRow(const std::string& file) {
     const char* pageClass;
     std::vector<double> ms, cpu;
   };
-  TRun runs[] = {{"pagorin", ours, {file}, "TImageBoxView", {}},
-                 {"minimal viewer", peer, {file}, "TPageWidget", {}},
-                 {"QLabel viewer", peer, {"--label", file}, "QLabel", {}}};
+  TRun runs[] = {{"pagorin", ours, {file}, "TImageBoxView", {}, {}},
+                 {"minimal viewer", peer, {file}, "TPageWidget", {}, {}},
+                 {"QLabel viewer", peer, {"--label", file}, "QLabel", {}, {}}};
   constexpr int kRuns = 3;
   for (int r = 0; r < kWarmUp + kRounds; ++r)
     for (int i = 0; i < kRuns; ++i) {

@@ -48,9 +48,14 @@ bool WriteListFile(const std::string& fileName, const List& list, size_t recSize
   }
 }
 
-// The file's bytes, or nothing when it cannot be read.
-bool ReadListFile(const std::string& fileName, std::vector<uint8_t>& bytes) {
+// The file's bytes, or nothing when it cannot be read or holds more records
+// than a list can (its size is looked at before anything is read).
+bool ReadListFile(const std::string& fileName, std::vector<uint8_t>& bytes, size_t recSize) {
   try {
+    {
+      const TFileStream f(fileName, TFileMode::fmOpenRead);
+      if (f.Size() < 0 || uint64_t(f.Size()) / recSize > kMaxListRecords) return false;
+    }
     bytes = ReadWholeFile(fileName);
     return true;
   } catch (const std::exception&) {
@@ -128,8 +133,8 @@ bool LoadListsFromFile(const std::string& docFileName, TAreaList& areas, TRegion
   areas.Clear();
   regions.Clear();
   std::vector<uint8_t> bytes;
-  if (ReadListFile(AreaFileName(docFileName), bytes)) AppendAreaRecords(bytes.data(), bytes.size(), areas);
-  if (ReadListFile(RegionFileName(docFileName), bytes)) AppendRegionRecords(bytes.data(), bytes.size(), regions);
+  if (ReadListFile(AreaFileName(docFileName), bytes, 28)) AppendAreaRecords(bytes.data(), bytes.size(), areas);
+  if (ReadListFile(RegionFileName(docFileName), bytes, 32)) AppendRegionRecords(bytes.data(), bytes.size(), regions);
   return areas.Count() > 0 && regions.Count() > 0;
 }
 

@@ -44,6 +44,10 @@ void AppendRegionRecords(const uint8_t* data, size_t size, TRegionList& regions)
 // when both were written.
 bool SaveListsToFile(const std::string& docFileName, const TAreaList& areas, const TRegionList& regions);
 
+// A list file of more records than this is refused unread: the analysis of
+// a page writes some thousands, so a file this large is none of its lists.
+inline constexpr uint64_t kMaxListRecords = uint64_t(4) << 20;
+
 // Empties both lists, then fills them from the list files that exist.
 // Returns true when both lists hold at least one record (the caller then
 // enters pseudo-text mode). The records are kept as read: whoever draws

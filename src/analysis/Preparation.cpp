@@ -230,5 +230,9 @@ void TAnalysis::ImageFilter() {
 }
 
 void TAnalysis::ShowSpeed(TWorkBox box, int64_t itemsBefore) {
+  // Nobody shows the speed without a progress window, and reading the clock
+  // for every region takes the C library's time-zone lock, which threads
+  // analysing pages side by side would queue on.
+  if (progress_ == &silent_) return;
   progress_->SetSpeed(box, WorkSpeed(itemsBefore, ElapsedHundredths(PhaseStart, Now())));
 }

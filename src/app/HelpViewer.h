@@ -2,6 +2,7 @@
 // or at the topic of a help context number.
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -11,6 +12,11 @@ class QTextBrowser;
 QString ResolveHelpFile(const QString& helpFile);
 // Anchor of a topic in the help file; context 0 is the contents.
 QString HelpAnchor(int context);
+
+// Where a help window of `wanted` size goes: centred on `anchor` (the
+// screen when it is not valid), no larger than `available` less `frame`
+// on each side, and moved wholly inside it.
+QRect HelpPlacement(const QSize& wanted, const QRect& anchor, const QRect& available, int frame);
 
 class THelpViewer : public QWidget {
   Q_OBJECT
@@ -22,6 +28,7 @@ class THelpViewer : public QWidget {
   QTextBrowser* Browser() const { return browser_; }
 
  private:
+  void PlaceOnScreen();
   QTextBrowser* browser_;
   QString loaded_;
 };

@@ -88,8 +88,7 @@ TCleanupReport TMainForm::CleanDocumentPage(const TPageCleanup& what) {
     if (report.rotated) RightPanelResize();
   }
   const TCleanupStatus status = CleanupStatus(what, report);
-  StatusPanel0->setText(status.text);
-  StatusPanel0->setToolTip(status.tip);
+  ShowStatusReport(status.text, status.tip);
   return report;
 }
 

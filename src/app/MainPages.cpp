@@ -30,18 +30,8 @@ void TMainForm::GoToPageClick() {
   ShowPage(*typed - 1);
 }
 
-bool TMainForm::MayLeavePage() {
-  if (!document_->HasUnsavedChanges()) return true;
-  const QMessageBox::StandardButton answer =
-      Platform().MessageBox(this, QMessageBox::Warning, QStringLiteral("Warning"),
-                            QStringLiteral("Документ изменён. Сохранить изменения?"),
-                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-  if (answer == QMessageBox::No) return true;
-  if (answer != QMessageBox::Yes) return false;
-  SaveFileSpeedButtonClick();
-  // A save that wrote nothing keeps the page.
-  return !document_->HasUnsavedChanges();
-}
+// The question Open and closing ask: save, don't save, cancel.
+bool TMainForm::MayLeavePage() { return AskToSaveChanges(); }
 
 // As Open and Reload: the view is hidden while the page loads, a page that
 // does not load leaves the document as it was, then the steps after a load.

@@ -24,12 +24,15 @@
 #include <string>
 
 #include "AppIcon.h"
+#include "ChoiceList.h"
 #include "CoolBar.h"
 #include "Dialogs.h"
 #include "PagorinApplication.h"
 #include "PlatformServices.h"
 #include "SpeedButton.h"
+#include "WindowSettings.h"
 #include "about.h"
+#include "app/logic/DocumentLogic.h"
 #include "options.h"
 #include "view/Imagebox.h"
 #include "view/PictureImage.h"
@@ -291,24 +294,38 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent) : QMainWindo
 
   // Centred on the screen.
   if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+  // Where the window was when last closed, if it was closed before.
+  RememberWindowGeometry(*this);
   // The layout is settled now so that a file named on the command line is
   // fitted to the real view size.
   if (QLayout* l = layout()) l->activate();
   if (QLayout* l = centralWidget()->layout()) l->activate();
 
   arguments_ = arguments;
+  setAcceptDrops(true);
   RunGuarded([this] { FormCreate(); });
 }
 
-TMainForm::~TMainForm() = default;
+// The other windows go first, while the document they show is still there.
+TMainForm::~TMainForm() {
+  delete WorkForm.Release();
+  delete PagesDlg.Release();
+  delete AboutBox.Release();
+}
 
-void TMainForm::SetSecondaryForms(TAboutBox* about, TPagesDlg* pages, TWorkForm* work) {
+void TMainForm::SetSecondaryForms(TLazyForm<TAboutBox>& about, TLazyForm<TPagesDlg>& pages,
+                                  TLazyForm<TWorkForm>& work) {
+  about.SetMaker([this] { return new TAboutBox(this); });
+  pages.SetMaker([this] {
+    auto* d = new TPagesDlg(this);
+    TAnalysisOptions& o = document_->Options();
+    d->Bind({&o.SpY, &o.SpGY, &o.SpX, &o.SpChar, &o.SpV, &o.FontSize, &o.DeskewFirst, &o.RemoveBorderFirst});
+    return d;
+  });
+  work.SetMaker([this] { return new TWorkForm(this); });
   AboutBox = about;
   PagesDlg = pages;
   WorkForm = work;
-  TAnalysisOptions& o = document_->Options();
-  if (PagesDlg) PagesDlg->Bind({&o.SpY, &o.SpGY, &o.SpX, &o.SpChar, &o.SpV, &o.FontSize, &o.DeskewFirst,
-                                &o.RemoveBorderFirst});
 }
 
 void TMainForm::CreateComponents() {
@@ -430,6 +447,7 @@ void TMainForm::CreateBands() {
   BPPComboBox->setEnabled(false);
   WorkToolBar->addWidget(BPPComboBox);
   connect(BPPComboBox, &QComboBox::activated, this, [this] { RunGuarded([this] { BPPComboBoxChange(); }); });
+  MakeChoiceExplicit(BPPComboBox);
 
   for (int b = 0; b < MainToolsCoolBar->BandCount(); ++b) MainToolsCoolBar->SetBandVisible(b, kBandShownAtStart[b]);
 }
@@ -598,6 +616,7 @@ void TMainForm::ConnectView() {
   connect(TextViewImage, &TPictureImage::DblClick, this, [this] { RunGuarded([this] { TextViewImageDblClick(); }); });
   connect(ViewScrollBox, &TScrollBox::Resized, this, [this] { RunGuarded([this] { RightPanelResize(); }); });
   ConnectEditing();
+  ConnectViewInteraction();
 }
 
 // ---------------------------------------------------------------- bands
@@ -621,18 +640,17 @@ void TMainForm::FormCreate() {
   document_->SetSourceName(name);
   FileOpenDialog->FileName = arguments_.first();
   ReloadFileMenuClick();
+  setWindowTitle(QString::fromStdString(doclogic::DocCaption(arguments_.first().toStdString())));
 }
 
 void TMainForm::ExitMenuClick() { close(); }
 
 void TMainForm::AboutMenuClick() {
-  if (!AboutBox) return;
   AboutBox->show();
   AboutBox->raise();
 }
 
 void TMainForm::TextOptionsClick() {
-  if (!PagesDlg) return;
   PagesDlg->show();
   PagesDlg->raise();
   PagesDlg->activateWindow();
@@ -659,7 +677,16 @@ void TMainForm::NotAvailableYet(const QString& what) {
 }
 
 // Closing the main window ends the program, whatever other windows are open.
+// Unsaved changes are asked about first (save, don't save, cancel); a
+// cancelled question or a save that failed keeps the program open.
 void TMainForm::closeEvent(QCloseEvent* e) {
+  // While the analysis runs nothing is saved (it lets window messages through).
+  bool close = document_->Analysis().Busy();
+  if (!close) RunGuarded([&] { close = AskToSaveChanges(); });
+  if (!close) {
+    e->ignore();
+    return;
+  }
   QMainWindow::closeEvent(e);
   if (e->isAccepted()) QCoreApplication::quit();
 }

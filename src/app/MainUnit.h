@@ -9,7 +9,8 @@
 // (the pseudo-text display), MainMarking.cpp (marking and keys),
 // MainAreaEdit.cpp (area editing), MainComment.cpp (comments), MainPages.cpp
 // (the pages of a multi-page file), MainUndo.cpp (undo and redo),
-// MainCleanup.cpp (deskew and scan borders).
+// MainCleanup.cpp (deskew and scan borders), MainStatus.cpp (the status
+// bar's texts).
 #pragma once
 
 #include <QMainWindow>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "Actions.h"
+#include "LazyForm.h"
 #include "analysis/PageCleanup.h"
 #include "app/logic/Document.h"
 #include "pseudotext/AreaEdit.h"
@@ -77,8 +79,9 @@ class TMainForm : public QMainWindow {
   explicit TMainForm(const QStringList& arguments, QWidget* parent = nullptr);
   ~TMainForm() override;
 
-  // The windows created after the main window.
-  void SetSecondaryForms(TAboutBox* about, TPagesDlg* pages, TWorkForm* work);
+  // The other windows: the handles are given their makers and shared; each
+  // window is made, as a child of this one, when it is first used.
+  void SetSecondaryForms(TLazyForm<TAboutBox>& about, TLazyForm<TPagesDlg>& pages, TLazyForm<TWorkForm>& work);
 
   // ---- actions
   QAction* Action(TActionId id) const { return actions_[static_cast<size_t>(id)]; }
@@ -106,12 +109,21 @@ class TMainForm : public QMainWindow {
   // The input method is enabled while a comment is typed; its caret is the preview's.
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
+  // ---- status bar (MainStatus.cpp)
+  // The text panels shown again for the page and its place in the document
+  // as they are now (they also follow every change of the page on their
+  // own, once events are processed).
+  void RefreshStatus();
+
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
   // Text committed by an input method goes into the comment being typed.
   void inputMethodEvent(QInputMethodEvent* e) override;
+  // A file dropped on the window opens as Open opens it (MainDocument.cpp).
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
 
  private:
   friend class TOverlayOff;
@@ -143,8 +155,17 @@ class TMainForm : public QMainWindow {
   void ImageSaved();
   void LoadIntoView(const QString& name, bool open);
   void AfterLoad();
-  // Writes the document under its name; false (and the user told) when nothing was written.
+  // True when the page was written; false (the user told) when not.
   bool SaveDocument();
+  // Unsaved changes are saved, dropped or kept as the user answers; true
+  // when the command that would lose them may go on (nothing unsaved, the
+  // changes dropped, or saved without fault).
+  bool AskToSaveChanges();
+  // What Open does once it has a name: ask about unsaved changes, load,
+  // caption, AfterLoad. A refused question changes nothing.
+  void OpenDocument(const QString& name);
+  // Whether the Open command could run now (a drop follows it).
+  bool OpenAllowed() const;
 
   // ---- view modes and zoom (MainView.cpp)
   void FitToScreenSpeedButtonClick();
@@ -330,10 +351,10 @@ class TMainForm : public QMainWindow {
   TViewState view_;
   QString helpFile_;
 
-  // ---- the windows created after this one
-  TAboutBox* AboutBox = nullptr;
-  TPagesDlg* PagesDlg = nullptr;
-  TWorkForm* WorkForm = nullptr;
+  // ---- the other windows, made on their first use
+  TLazyForm<TAboutBox> AboutBox;
+  TLazyForm<TPagesDlg> PagesDlg;
+  TLazyForm<TWorkForm> WorkForm;
 
   // ---- components
   TCoolBar* MainToolsCoolBar = nullptr;
@@ -370,6 +391,28 @@ class TMainForm : public QMainWindow {
   QPoint popupPoint_;
   TCommentPreviewCanvas* commentCanvas_ = nullptr;  // owned by a child object of the window
   QStringList arguments_;
+
+  // ---- wheel, keys and the status texts (MainView.cpp, MainStatus.cpp)
+  void ConnectViewInteraction();
+  // The page view owns the wheel and the keys: no other display and no
+  // comment mode holds it.
+  bool PageViewTakesInput() const;
+  void ViewImageWheelZoom(int notches, int x, int y);
+  void CreateStatusTexts();
+  void ViewImagePointer(int x, int y);
+  void ViewImagePointerLeft();
+  void ScheduleStatusRefresh();
+  // A command's report in the first panel (its tip the details), shown in
+  // place of the page's description until another page is loaded.
+  void ShowStatusReport(const QString& text, const QString& tip);
+  void ClearStatusReport();
+  struct TStatusState {
+    QString Report, ReportTip;
+    bool PointerIn = false;  // over the view, at (PointerX, PointerY) widget pixels
+    int PointerX = 0;
+    int PointerY = 0;
+    bool RefreshPending = false;
+  } status_;
 };
 
 // The overlay off the page for a scope: removed now, drawn again for the

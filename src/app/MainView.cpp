@@ -26,14 +26,14 @@ int32_t TMainForm::FitHeightZoom() {
 
 // A zoom chosen by the user: shown in the zoom box (as `shown`, or as the
 // zoom itself when it had to be brought down), kept as the factor of the
-// custom mode, applied.
+// custom mode, applied around the point at the centre of the view.
 void TMainForm::ApplyCustomZoom(int32_t n, const QString& shown) {
   const int32_t z = ClampedZoom(n);
   view_.WorkText = z == n ? shown : QString::fromStdString(doclogic::ZoomText(z));
   ZoomComboBox->setEditText(view_.WorkText);
   view_.ZoomFactor = z * 0.01;
   view_.ViewMode = vmCustomZoom;
-  ViewImage->SetZoom(z);
+  ViewImage->SetZoomAtCentre(z);
 }
 void TMainForm::ApplyCustomZoom(int32_t n) { ApplyCustomZoom(n, QString::fromStdString(doclogic::ZoomText(n))); }
 
@@ -58,21 +58,21 @@ void TMainForm::FitToScreenSpeedButtonClick() {
 void TMainForm::RealSizeSpeedButtonClick() {
   if (ViewImage->Bitmap().Width() == 0) return;
   view_.ViewMode = vmRealSize;
-  ViewImage->SetZoom(100);
+  ViewImage->SetZoomAtCentre(100);
   ShowZoom();
 }
 
 void TMainForm::FitToWidthSpeedButtonClick() {
   if (ViewImage->Bitmap().Width() == 0) return;
   view_.ViewMode = vmFitToWidth;
-  ViewImage->SetZoom(FitWidthZoom());
+  ViewImage->SetZoomAtCentre(FitWidthZoom());
   ShowZoom();
 }
 
 void TMainForm::FitToHeightSpeedButtonClick() {
   if (ViewImage->Bitmap().Width() == 0) return;
   view_.ViewMode = vmFitToHeight;
-  ViewImage->SetZoom(FitHeightZoom());
+  ViewImage->SetZoomAtCentre(FitHeightZoom());
   ShowZoom();
 }
 
@@ -115,7 +115,7 @@ void TMainForm::ShowZoom() {
 }
 
 void TMainForm::RightPanelResize() {
-  if (ViewImage->isHidden()) return;
+  if (ViewImage->isHidden() || !document_->HasPage()) return;
   if (ViewImage->Bitmap().Width() == 0) return;
   switch (view_.ViewMode) {
     case vmFitToScreen: ViewImage->Fit(); break;
@@ -125,4 +125,30 @@ void TMainForm::RightPanelResize() {
     default: break;
   }
   ShowZoom();
+}
+
+// ---------------------------------------------------------------- wheel and keys
+
+bool TMainForm::PageViewTakesInput() const {
+  return pseudoText_.Display.Shown == TShownDisplay::sdPage && !pseudoText_.Comment.Editor.ModeActive();
+}
+
+// Ctrl+wheel: through the zoom steps, the bitmap point under the pointer
+// staying under it; the zoom becomes the custom zoom, as a chosen one does.
+void TMainForm::ViewImageWheelZoom(int notches, int x, int y) {
+  if (ViewImage->Bitmap().Width() == 0 || !PageViewTakesInput() || document_->Analysis().Busy()) return;
+  if (!Action(TActionId::ZoomInSpeedButton)->isEnabled()) return;  // no page loaded
+  const int32_t z = ClampedZoom(doclogic::WheelZoomStep(ViewImage->Zoom(), notches));
+  if (z == ViewImage->Zoom()) return;
+  view_.ZoomFactor = z * 0.01;
+  view_.ViewMode = vmCustomZoom;
+  ViewImage->SetZoomAt(z, x, y);
+  ShowZoom();
+}
+
+void TMainForm::ConnectViewInteraction() {
+  ViewImage->SetInputGate([this] { return PageViewTakesInput(); });
+  connect(ViewImage, &TImageBox::WheelZoom, this,
+          [this](int notches, int x, int y) { RunGuarded([&] { ViewImageWheelZoom(notches, x, y); }); });
+  CreateStatusTexts();
 }

@@ -1,9 +1,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <string>
 
+#include "Batch.h"
 #include "CliCleanup.h"
 #include "CliCommon.h"
 #include "analysis/Analysis.h"
@@ -78,18 +80,62 @@ std::string Json(const TAnalysis& an, const TBitmap& bmp) {
   return s + "]}\n";
 }
 
+// One page analysed: the document, what the cleaning found and the run's time.
+struct TPageRun {
+  std::unique_ptr<TCliDocument> doc = std::make_unique<TCliDocument>();
+  TCleanupReport cleaned;
+  double seconds = 0;
+};
+
+TPageRun AnalyseFile(const std::string& file, int32_t page, const TAnalysisOptions& options, bool writeLists,
+                     TAnalysisProgress* progress) {
+  TPageRun run;
+  TCliDocument& doc = *run.doc;
+  doc.Load(file, page);
+  TAnalysis& an = doc.doc.Analysis();
+  an.Options = options;
+  // The run works on the cleaned page, as in the window with the preparation options on.
+  run.cleaned = CleanPage(doc.Bitmap(), CleanupBeforeAnalysis(options));
+  an.SetProgress(progress);
+  const TClockReading runStart = ClockReading();
+  an.Run(doc.Bitmap());
+  // The lists are found on the page as the colour phase left it, as in the window.
+  if (writeLists && !doc.doc.SaveLists()) throw EFOpenError("cannot write the list files of \"" + file + "\"");
+  run.seconds = double(ElapsedHundredths(runStart, ClockReading())) * 0.01;
+  an.SetProgress(nullptr);
+  return run;
+}
+
+// The batch line's members: the summary of the single-file form as JSON.
+std::string BatchFields(const TPageRun& run, const TPageCleanup& cleanup) {
+  const TAnalysis& an = run.doc->doc.Analysis();
+  std::string s = "\"bg\": " + std::to_string(an.PageBGColor) +
+                  ", \"RegScanCount\": " + std::to_string(an.RegScanCount) +
+                  ", \"RegFoundCount\": " + std::to_string(an.RegFoundCount) +
+                  ", \"AreaScanCount\": " + std::to_string(an.AreaScanCount) +
+                  ", \"AreaFoundCount\": " + std::to_string(an.AreaFoundCount) +
+                  ", \"time\": " + FloatToStrGeneral(run.seconds);
+  if (cleanup.removeBorder) {
+    const auto& d = run.cleaned.border.depth;
+    s += ", \"border\": " + Row({d[0], d[1], d[2], d[3]});
+  }
+  if (cleanup.deskew)
+    s += ", \"skew\": " + (run.cleaned.rotated ? FixedTwo(run.cleaned.skew.angle)
+                                                : JsonString(run.cleaned.skew.reliable ? "level" : "none"));
+  return s;
+}
+
 }  // namespace
 
 // The analysis run of "Псевдо&текст" without a window.
 int CmdAnalyse(const TArgs& args) {
   return RunCommand([&] {
-    const TParsedArgs a = ParseArgs(args, {"--json", "--page", "--SpY", "--SpGY", "--SpX", "--SpChar"},
-                                    {"--write-lists", kDeskewFlag, kRemoveBorderFlag});
-    if (a.positional.size() != 1)
+    const TParsedArgs a = ParseArgs(args, {"--json", "--page", "--SpY", "--SpGY", "--SpX", "--SpChar", "--jobs"},
+                                    {"--write-lists", "--skip-existing", kDeskewFlag, kRemoveBorderFlag});
+    if (a.positional.empty())
       throw EUsage(
-          "usage: pagorin-cli analyse FILE [--json OUT|-] [--write-lists] [--SpY v --SpGY v --SpX v --SpChar v] "
-          "[--page N] [--remove-border] [--deskew]");
-    const std::string& file = a.positional[0];
+          "usage: pagorin-cli analyse FILE... [--json OUT|-] [--write-lists] [--SpY v --SpGY v --SpX v --SpChar v] "
+          "[--page N] [--remove-border] [--deskew] [--jobs N] [--skip-existing]");
     TAnalysisOptions options;
     options.SpY = Option(a, "--SpY", options.SpY);
     options.SpGY = Option(a, "--SpGY", options.SpGY);
@@ -97,26 +143,30 @@ int CmdAnalyse(const TArgs& args) {
     options.SpChar = Option(a, "--SpChar", options.SpChar);
     options.RemoveBorderFirst = a.Has(kRemoveBorderFlag);
     options.DeskewFirst = a.Has(kDeskewFlag);
+    const bool writeLists = a.Has("--write-lists");
     // List files beside FILE must describe FILE's pixels, not a cleaned copy.
-    if (a.Has("--write-lists") && CleanupBeforeAnalysis(options).Any())
+    if (writeLists && CleanupBeforeAnalysis(options).Any())
       throw EUsage("--write-lists cannot be combined with --deskew or --remove-border");
-
-    TCliDocument doc;
-    doc.Load(file, int32_t(a.Int("--page", 0)));
-    TAnalysis& an = doc.doc.Analysis();
-    an.Options = options;
-    // The run works on the cleaned page, as in the window with the preparation options on.
+    const int32_t page = int32_t(a.Int("--page", 0));
     const TPageCleanup cleanup = CleanupBeforeAnalysis(options);
-    const TCleanupReport cleaned = CleanPage(doc.Bitmap(), cleanup);
+
+    // Several files, --jobs or --skip-existing: a JSON line per file.
+    if (IsBatch(a, 1) || a.Has("--skip-existing")) {
+      if (a.Has("--json")) throw EUsage("--json takes a single FILE; the batch form writes a JSON line per file");
+      if (a.Has("--skip-existing") && !writeLists) throw EUsage("--skip-existing needs --write-lists");
+      const bool skipExisting = a.Has("--skip-existing");
+      return RunBatch(a.positional, BatchJobs(a), [&](const std::string& file) {
+        if (skipExisting && ListsUpToDate(file, page)) return TBatchItem{"\"skipped\": true", true};
+        return TBatchItem{BatchFields(AnalyseFile(file, page, options, writeLists, nullptr), cleanup)};
+      });
+    }
+
+    const std::string& file = a.positional[0];
     TTerminalProgress progress;
-    an.SetProgress(&progress);
-    const TClockReading runStart = ClockReading();
-    an.Run(doc.Bitmap());
-    // The lists are found on the page as the colour phase left it, as in the window.
-    if (a.flags.count("--write-lists") && !doc.doc.SaveLists())
-      throw EFOpenError("cannot write the list files of \"" + file + "\"");
-    const double seconds = double(ElapsedHundredths(runStart, ClockReading())) * 0.01;
-    an.SetProgress(nullptr);
+    const TPageRun run = AnalyseFile(file, page, options, writeLists, &progress);
+    const TAnalysis& an = run.doc->doc.Analysis();
+    const TCleanupReport& cleaned = run.cleaned;
+    const double seconds = run.seconds;
 
     const auto json = a.values.find("--json");
     const bool jsonToStdout = json != a.values.end() && json->second == "-";
@@ -132,7 +182,7 @@ int CmdAnalyse(const TArgs& args) {
       std::fprintf(summary, "skew: %s\n", cleaned.rotated ? FixedTwo(cleaned.skew.angle).c_str()
                                                           : cleaned.skew.reliable ? "level" : "none");
     if (json != a.values.end()) {
-      const std::string text = Json(an, doc.Bitmap());
+      const std::string text = Json(an, run.doc->Bitmap());
       if (jsonToStdout) {
         std::fputs(text.c_str(), stdout);
       } else {

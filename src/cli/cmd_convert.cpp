@@ -1,6 +1,9 @@
+#include <filesystem>
 #include <map>
+#include <set>
 #include <utility>
 
+#include "Batch.h"
 #include "CliCleanup.h"
 #include "CliCommon.h"
 #include "imageio/DocSave.h"
@@ -11,7 +14,8 @@ namespace {
 const char kUsage[] =
     "usage: pagorin-cli convert IN OUT [--rotate DEG] [--flip h|v] [--colors N] [--bpp 1|4|8|24]\n"
     "       [--rle|--no-rle] [--compression none|packbits|lzw|mh|g3|g3-2d|g4] [--quality Q]\n"
-    "       [--progressive] [--grey] [--page N] [--gif-coder lzw|rle] [--remove-border] [--deskew]";
+    "       [--progressive] [--grey] [--page N] [--gif-coder lzw|rle] [--remove-border] [--deskew]\n"
+    "   or: pagorin-cli convert IN... --out-dir DIR [--to EXT] [--jobs N] [OPTIONS]";
 
 TIOTIFFCompression TiffCompression(const std::string& name) {
   static const std::map<std::string, TIOTIFFCompression> names = {
@@ -41,13 +45,11 @@ std::pair<int32_t, int32_t> Depth(long bpp) {
 // extension with the options on top.
 int CmdConvert(const TArgs& args) {
   return RunCommand([&] {
-    const TParsedArgs a = ParseArgs(args, {"--rotate", "--flip", "--colors", "--bpp", "--compression", "--quality", "--page", "--gif-coder"},
+    const TParsedArgs a = ParseArgs(args, {"--rotate", "--flip", "--colors", "--bpp", "--compression", "--quality", "--page", "--gif-coder", "--jobs", "--out-dir", "--to"},
                                     {"--rle", "--no-rle", "--progressive", "--grey", kDeskewFlag, kRemoveBorderFlag});
-    if (a.positional.size() != 2) throw EUsage(kUsage);
+    const bool batch = a.Has("--out-dir");
+    if (batch ? a.positional.empty() : a.positional.size() != 2 || a.Has("--jobs") || a.Has("--to")) throw EUsage(kUsage);
     if (a.Has("--rle") && a.Has("--no-rle")) throw EUsage("--rle and --no-rle exclude each other");
-    const std::string& in = a.positional[0];
-    const std::string& out = a.positional[1];
-    if (DocSaveFormat(out) == TDocFormat::dfNone) throw EUsage("OUT must end in .bmp, .gif, .pcx, .jpg or .tif: " + out);
     std::string flip;
     if (a.values.count("--flip")) {
       flip = a.values.at("--flip");
@@ -63,32 +65,71 @@ int CmdConvert(const TArgs& args) {
     const TIOTIFFCompression compression =
         a.values.count("--compression") ? TiffCompression(a.values.at("--compression")) : ioTIFF_PACKBITS;
 
-    TCliDocument doc;
-    doc.Load(in, int32_t(a.Int("--page", 0)));
-    // The scan is cleaned before the document commands turn it.
-    CleanPage(doc.Bitmap(), CleanupFlags(a));
-    if (a.Has("--rotate")) doc.proc.Rotate(int32_t(a.Int("--rotate", 0)), false);
-    if (!flip.empty()) doc.proc.Flip(flip == "h" ? fdHorizontal : fdVertical);
-    if (a.Has("--colors")) doc.proc.ConvertTo(colours);
+    const int32_t page = int32_t(a.Int("--page", 0));
+    const auto convert = [&](const std::string& in, const std::string& out) {
+      TCliDocument doc;
+      doc.Load(in, page);
+      // The scan is cleaned before the document commands turn it.
+      CleanPage(doc.Bitmap(), CleanupFlags(a));
+      if (a.Has("--rotate")) doc.proc.Rotate(int32_t(a.Int("--rotate", 0)), false);
+      if (!flip.empty()) doc.proc.Flip(flip == "h" ? fdHorizontal : fdVertical);
+      if (a.Has("--colors")) doc.proc.ConvertTo(colours);
 
-    // The save table for OUT's extension, at the depth the file was read
-    // with, then the options on top.
-    doc.doc.Export(out, [&](TIOParamsVals& p) {
-      if (a.Has("--bpp")) {
-        p.BitsPerSample = depth.first;
-        p.SamplesPerPixel = depth.second;
+      // The save table for OUT's extension, at the depth the file was read
+      // with, then the options on top.
+      doc.doc.Export(out, [&](TIOParamsVals& p) {
+        if (a.Has("--bpp")) {
+          p.BitsPerSample = depth.first;
+          p.SamplesPerPixel = depth.second;
+        }
+        if (a.Has("--rle") || a.Has("--no-rle")) {
+          p.BMP_Compression = a.Has("--rle") ? ioBMP_RLE : ioBMP_UNCOMPRESSED;
+          p.PCX_Compression = a.Has("--rle") ? ioPCX_RLE : ioPCX_UNCOMPRESSED;
+        }
+        if (a.Has("--compression")) p.TIFF_Compression = compression;
+        if (a.Has("--quality")) p.JPEG_Quality = int32_t(quality);
+        if (a.Has("--progressive")) p.JPEG_Progressive = true;
+        if (a.Has("--grey")) p.JPEG_ColorSpace = ioJPEG_GRAYLEV;
+        // The run-length coder makes larger files that any decoder reads.
+        if (gifCoder == "rle") p.GIF_LZWCompress = GIFNONLZWCompress;
+      });
+    };
+
+    if (!batch) {
+      const std::string& out = a.positional[1];
+      if (DocSaveFormat(out) == TDocFormat::dfNone) throw EUsage("OUT must end in .bmp, .gif, .pcx, .jpg or .tif: " + out);
+      convert(a.positional[0], out);
+      return 0;
+    }
+    // Each OUT is DIR/ and IN's file name, with its extension replaced by
+    // --to's when given. Two inputs with one OUT are refused before any work.
+    const std::string dir = a.values.at("--out-dir");
+    std::map<std::string, std::string> outs;  // IN -> OUT
+    std::set<std::string> taken;
+    for (const std::string& in : a.positional) {
+      std::filesystem::path name = std::filesystem::path(in).filename();
+      if (a.Has("--to")) {
+        std::string ext = a.values.at("--to");
+        if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
+        name.replace_extension("." + ext);
       }
-      if (a.Has("--rle") || a.Has("--no-rle")) {
-        p.BMP_Compression = a.Has("--rle") ? ioBMP_RLE : ioBMP_UNCOMPRESSED;
-        p.PCX_Compression = a.Has("--rle") ? ioPCX_RLE : ioPCX_UNCOMPRESSED;
-      }
-      if (a.Has("--compression")) p.TIFF_Compression = compression;
-      if (a.Has("--quality")) p.JPEG_Quality = int32_t(quality);
-      if (a.Has("--progressive")) p.JPEG_Progressive = true;
-      if (a.Has("--grey")) p.JPEG_ColorSpace = ioJPEG_GRAYLEV;
-      // The run-length coder makes larger files that any decoder reads.
-      if (gifCoder == "rle") p.GIF_LZWCompress = GIFNONLZWCompress;
+      const std::string out = (std::filesystem::path(dir) / name).string();
+      if (DocSaveFormat(out) == TDocFormat::dfNone)
+        throw EUsage("OUT must end in .bmp, .gif, .pcx, .jpg or .tif (give --to EXT): " + out);
+      if (!taken.insert(out).second) throw EUsage("two inputs would both be written to " + out);
+      outs[in] = out;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::is_directory(dir)) throw EFOpenError("cannot make the folder \"" + dir + "\"");
+    return RunBatch(a.positional, BatchJobs(a), [&](const std::string& in) {
+      const std::string& out = outs.at(in);
+      // Converting into the input's own folder must not replace the input.
+      std::error_code same;
+      if (std::filesystem::equivalent(in, out, same))
+        throw EFOpenError("\"" + out + "\" is the input itself; give another --out-dir or --to");
+      convert(in, out);
+      return TBatchItem{"\"out\": " + JsonString(out)};
     });
-    return 0;
   });
 }

@@ -178,6 +178,7 @@ void BMPReadStream(TStream& stream, TBitmap& bitmap, int64_t size, TIOParamsVals
   params.FreeColorMap();
 
   TBmpInfo info;
+  bool os2 = false;  // an OS/2 2.x header: compression 3 is Huffman 1D there, not bit fields
   if (headerSize == 12) {
     uint8_t ch[12];
     if (stream.Read(ch, 12) != 12) throw EInvalidGraphic(kBadBmp);
@@ -195,13 +196,17 @@ void BMPReadStream(TStream& stream, TBitmap& bitmap, int64_t size, TIOParamsVals
       params.SetColorMap(reinterpret_cast<const TRGB*>(table.data()), count);
     }
   } else {
-    // Anything shorter than the 40-byte header cannot describe an image.
-    if (headerSize < 40) throw EInvalidGraphic(kBadBmp);
+    // The OS/2 2.x header may stop after any of its fields from the depth on
+    // (16 bytes or more); the fields it leaves out read as 0. Shorter headers
+    // cannot describe an image.
+    if (headerSize < 16) throw EInvalidGraphic(kBadBmp);
     uint8_t ih[64] = {};
     const size_t take = std::min<uint32_t>(64, headerSize);
     if (stream.Read(ih, take) != take) throw EInvalidGraphic(kBadBmp);
+    if (take < 40) std::fill(ih + (take & ~size_t(3)), ih + 40, 0);  // a field cut by the header's end
     stream.Seek(stream.Position() + int64_t(headerSize - take));
-    params.BMP_Version = headerSize == 64 ? ioBMP_BMOS2V2 : (headerSize == 40 ? ioBMP_BM3 : ioBMP_BM);
+    os2 = headerSize < 40 || headerSize == 64;
+    params.BMP_Version = os2 ? ioBMP_BMOS2V2 : (headerSize == 40 ? ioBMP_BM3 : ioBMP_BM);
     info.width = int32_t(Le32(ih + 4));
     info.height = int32_t(Le32(ih + 8));
     info.bits = Le16(ih + 14);
@@ -220,7 +225,7 @@ void BMPReadStream(TStream& stream, TBitmap& bitmap, int64_t size, TIOParamsVals
       for (uint32_t k = 0; k < count; ++k) map[k] = CreateRGB(table[4 * k + 2], table[4 * k + 1], table[4 * k]);
       params.SetColorMap(map.data(), int32_t(count));
     }
-    if (info.compression == 3) {
+    if (info.compression == 3 && !os2) {
       uint8_t masks[12];
       stream.Read(masks, sizeof masks);
     }
@@ -239,12 +244,17 @@ void BMPReadStream(TStream& stream, TBitmap& bitmap, int64_t size, TIOParamsVals
   int64_t dataLength = size > 0 ? start + size - stream.Position() : int64_t(info.dataSize);
   dataLength = std::clamp<int64_t>(dataLength, 0, std::max<int64_t>(0, stream.Remaining()));
 
+  const int64_t fileBytes = size > 0 ? size : stream.Size() - start;
+  CheckImageBudget(params.Width, params.Height,
+                   BitmapBytesFor(params.Width, params.Height, info.bits == 1 ? 1 : 24) +
+                       TBitmap::RowBytesFor(params.Width, std::clamp(info.bits, 1, 32)),
+                   uint64_t(std::max<int64_t>(fileBytes, 0)));
   bitmap.SetSize(1, 1, info.bits == 1 ? TPixelFormat::pf1bit : TPixelFormat::pf24bit);
   bitmap.SetSize(params.Width, params.Height, info.bits == 1 ? TPixelFormat::pf1bit : TPixelFormat::pf24bit);
   progress.per = 100.0 / params.Height;
 
   const TLookup lut(params.ColorMap);
-  const bool none = info.compression == 0 || info.compression == 3;
+  const bool none = info.compression == 0 || (info.compression == 3 && !os2);
   switch (info.bits) {
     case 1: params.BitsPerSample = 1; params.SamplesPerPixel = 1; break;
     case 4: params.BitsPerSample = 4; params.SamplesPerPixel = 1; break;

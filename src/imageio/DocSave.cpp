@@ -53,7 +53,8 @@ void SetDocSaveParams(TIOParamsVals& p, TDocFormat format, int32_t bpp) {
         p.BitsPerSample = 8;
         p.SamplesPerPixel = 3;
       }
-      p.TIFF_Compression = ioTIFF_PACKBITS;
+      // A 1-bit page is a fax page: Group 4 keeps it small; colour stays PackBits.
+      p.TIFF_Compression = bpp <= 1 ? ioTIFF_G4FAX : ioTIFF_PACKBITS;
       p.TIFF_ImageIndex = 0;
       break;
     case TDocFormat::dfNone: break;

@@ -74,6 +74,9 @@ void DecodeSelected(TMemoryStream& mem, const TGifHeader& h, const TGifBlock& b,
   const uint64_t count = uint64_t(b.width) * b.height;
   if (count > TBitmap::kMaxPixelBytes)
     throw EInvalidGraphic("Image too large (" + std::to_string(b.width) + " x " + std::to_string(b.height) + ")");
+  // The index buffer and the bitmap together, against the file's budget.
+  CheckImageBudget(b.width, b.height, count + BitmapBytesFor(b.width, b.height, bitsPerSample == 1 ? 1 : 24),
+                   mem.Data().size());
   bitmap.SetSize(b.width, b.height, bitsPerSample == 1 ? TPixelFormat::pf1bit : TPixelFormat::pf24bit);
 
   progress.ReportPercent(30);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <string_view>
 
 #include "Bmpfilt.h"
 #include "Giffilter.h"
@@ -244,7 +245,9 @@ constexpr TReadFailure kReadFailures[] = {
 static_assert(std::size(kReadFailures) == size_t(TEntry::Count));
 
 [[noreturn]] void Raise(const TReadFailure& f, const char* reason) {
-  if (f.withReason && reason) throw EInvalidGraphic(std::string(reason) + " : " + f.message);
+  // A reason that only repeats the message is not given twice.
+  if (f.withReason && reason && std::string_view(reason) != f.message)
+    throw EInvalidGraphic(std::string(reason) + " : " + f.message);
   throw EInvalidGraphic(f.message);
 }
 

@@ -201,6 +201,7 @@ struct TDecompressor {
   TBitmap* bitmap = nullptr;
   TIOParamsVals* params = nullptr;
   const TProgressRec* progress = nullptr;
+  uint64_t fileBytes = 0;  // what the stream holds from the image on
   ~TDecompressor() {
     if (created) jpeg_destroy_decompress(&cinfo);
   }
@@ -225,6 +226,19 @@ void ReportLines(const TProgressRec& progress, double per, JDIMENSION lines) {
   if (progress.fOnProgress) progress.fOnProgress(progress.Sender, int(double(lines) * per));
 }
 
+// One row of CMYK samples to BGR. Files with an Adobe marker store the four
+// channels inverted (255 is no ink), as Adobe's programs write them; others
+// store the ink. Each channel is (1 - ink) * (1 - black), rounded.
+void CmykToBgr(const JSAMPLE* in, uint8_t* out, JDIMENSION width, bool inverted) {
+  const unsigned flip = inverted ? 0 : 255;
+  for (JDIMENSION x = 0; x < width; ++x, in += 4, out += 3) {
+    const unsigned k = in[3] ^ flip;
+    out[0] = uint8_t(((in[2] ^ flip) * k + 127) / 255);
+    out[1] = uint8_t(((in[1] ^ flip) * k + 127) / 255);
+    out[2] = uint8_t(((in[0] ^ flip) * k + 127) / 255);
+  }
+}
+
 void Decode(TDecompressor& d, TStream& stream) {
   jpeg_decompress_struct& cinfo = d.cinfo;
   TIOParamsVals& params = *d.params;
@@ -235,8 +249,11 @@ void Decode(TDecompressor& d, TStream& stream) {
   jpeg_read_header(&cinfo, TRUE);
 
   if (cinfo.out_color_space == JCS_GRAYSCALE) params.JPEG_ColorSpace = ioJPEG_GRAYLEV;
-  else if (cinfo.out_color_space == JCS_RGB) params.JPEG_ColorSpace = ioJPEG_RGB;
-  cinfo.out_color_space = JCS_EXT_BGR;
+  else params.JPEG_ColorSpace = ioJPEG_RGB;
+  // Four-channel files (CMYK, or YCCK that the library turns into CMYK) are
+  // read as CMYK and turned into RGB here; the library has no such conversion.
+  const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
   cinfo.dct_method = DctMethod(params.JPEG_DCTMethod);
   if (cinfo.density_unit == 0 || cinfo.density_unit == 1) {
     params.DpiX = cinfo.X_density;
@@ -255,6 +272,14 @@ void Decode(TDecompressor& d, TStream& stream) {
   jpeg_calc_output_dimensions(&cinfo);
   params.Width = int32_t(cinfo.output_width);
   params.Height = int32_t(cinfo.output_height);
+  // Files of several scans keep every coefficient of the image in the library's memory.
+  uint64_t coefficients = 0;
+  if (jpeg_has_multiple_scans(&cinfo))
+    for (int ci = 0; ci < cinfo.num_components; ++ci)
+      coefficients += uint64_t(cinfo.comp_info[ci].width_in_blocks) * cinfo.comp_info[ci].height_in_blocks *
+                      DCTSIZE2 * sizeof(JCOEF);
+  CheckImageBudget(params.Width, params.Height, BitmapBytesFor(params.Width, params.Height, 24) + coefficients,
+                   d.fileBytes);
   bitmap.SetSize(1, 1, TPixelFormat::pf24bit);
   bitmap.SetSize(params.Width, params.Height, TPixelFormat::pf24bit);
 
@@ -264,11 +289,22 @@ void Decode(TDecompressor& d, TStream& stream) {
   constexpr int kMaxBatch = 16;
   JSAMPROW rows[kMaxBatch];
   const JDIMENSION batch = JDIMENSION(std::clamp(cinfo.rec_outbuf_height, 1, kMaxBatch));
+  // CMYK rows go through the library's own pool (freed with the decompressor,
+  // also when an error jumps out).
+  JSAMPARRAY cmykRows = nullptr;
+  if (cmyk)
+    cmykRows = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                          cinfo.output_width * 4, batch);
+  const bool inverted = cmyk && cinfo.saw_Adobe_marker;
   while (cinfo.output_scanline < cinfo.output_height) {
     const JDIMENSION y = cinfo.output_scanline;
     const JDIMENSION n = std::min(batch, cinfo.output_height - y);
-    for (JDIMENSION k = 0; k < n; ++k) rows[k] = bitmap.ScanLine(int32_t(y + k));
-    if (jpeg_read_scanlines(&cinfo, rows, n) == 0) break;
+    for (JDIMENSION k = 0; k < n; ++k) rows[k] = cmyk ? cmykRows[k] : bitmap.ScanLine(int32_t(y + k));
+    const JDIMENSION got = jpeg_read_scanlines(&cinfo, rows, n);
+    if (got == 0) break;
+    if (cmyk)
+      for (JDIMENSION k = 0; k < got; ++k)
+        CmykToBgr(cmykRows[k], bitmap.ScanLine(int32_t(y + k)), cinfo.output_width, inverted);
     ReportLines(*d.progress, per, cinfo.output_scanline);
   }
   jpeg_finish_decompress(&cinfo);
@@ -323,6 +359,7 @@ void ReadJPegStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TPr
   d->bitmap = &bitmap;
   d->params = &params;
   d->progress = &progress;
+  d->fileBytes = uint64_t(std::max<int64_t>(stream.Size() - stream.Position(), 0));
   d->src.stream = &stream;
   d->cinfo.err = InitErrorMgr(d->err);
   if (setjmp(d->err.jump)) {

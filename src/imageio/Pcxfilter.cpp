@@ -63,6 +63,8 @@ void ReadPcxStream(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, TPro
     params.DpiY = gSystemDPIY;
   }
   const bool mono = bits == 1 && planes == 1;
+  const uint64_t lineBytes = uint64_t(Le16(hd + 66)) * uint64_t(planes);
+  CheckImageBudget(width, height, BitmapBytesFor(width, height, mono ? 1 : 24) + lineBytes, uint64_t(size));
   bitmap.SetSize(1, 1, mono ? TPixelFormat::pf1bit : TPixelFormat::pf24bit);
   bitmap.SetSize(width, height, mono ? TPixelFormat::pf1bit : TPixelFormat::pf24bit);
 

@@ -52,6 +52,18 @@ void TMemoryStream::Seek(int64_t position) {
   pos_ = position;
 }
 
+namespace {
+// The message of an errno value; strerror_r, as several threads may fail at once.
+std::string ErrorText(int error) {
+  char buf[256] = {};
+#if defined(__GLIBC__) && defined(_GNU_SOURCE)
+  return strerror_r(error, buf, sizeof buf);
+#else
+  return strerror_r(error, buf, sizeof buf) == 0 ? buf : "error " + std::to_string(error);
+#endif
+}
+}  // namespace
+
 void TMemoryStream::SetSize(int64_t size) {
   if (size < 0) throw EStreamError("Stream size error");
   data_.resize(size_t(size));
@@ -63,7 +75,7 @@ TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : name_(fi
   f_ = std::fopen(fileName.c_str(), m);
   if (!f_) {
     const char* what = mode == TFileMode::fmCreate ? "Cannot create file \"" : "Cannot open file \"";
-    throw EFOpenError(std::string(what) + fileName + "\". " + std::strerror(errno));
+    throw EFOpenError(std::string(what) + fileName + "\". " + ErrorText(errno));
   }
 }
 
@@ -132,7 +144,7 @@ void TSafeFileWriter::Commit() {
   struct stat st {};
   if (stat(target_.c_str(), &st) == 0) chmod(tempName_.c_str(), st.st_mode & 07777);
   if (std::rename(tempName_.c_str(), target_.c_str()) != 0)
-    throw EFOpenError("Cannot create file \"" + target_ + "\". " + std::strerror(errno));
+    throw EFOpenError("Cannot create file \"" + target_ + "\". " + ErrorText(errno));
   committed_ = true;
 }
 

@@ -511,6 +511,9 @@ void TIFFReadStream(TBitmap* bitmap, TStream& stream, int32_t& numImages, TIOPar
   if (r.compression == 5 && !params->TIFF_LZWDecompress) throw EInvalidGraphic("LZW Decompressor not found");
   SetParams(*params, r, EffectivePhotometric(r));
   const bool oneBit = r.bits == 1 && r.samples == 1;
+  // The bitmap and the row buffers must fit the file's budget before any of them is made.
+  const uint64_t rowBuffers = uint64_t(r.width) * (plan.planes ? 4 : r.samples) + plan.rowBytes;
+  CheckImageBudget(r.width, r.height, BitmapBytesFor(r.width, r.height, oneBit ? 1 : 24) + rowBuffers, file->size());
   bitmap->SetSize(int32_t(r.width), int32_t(r.height), oneBit ? TPixelFormat::pf1bit : TPixelFormat::pf24bit);
   DecodeStrips(t, r, plan, *bitmap, params->TIFF_LZWDecompress, progress);
   bitmap->Touch();

@@ -113,3 +113,18 @@ void TBitmap::Swap(TBitmap& other) noexcept {
   ++generation_;
   ++other.generation_;
 }
+
+uint64_t BitmapBytesFor(int64_t width, int64_t height, int bpp) {
+  constexpr uint64_t kTooMany = TBitmap::kMaxPixelBytes + 1;
+  if (width < 0 || height < 0 || width > INT32_MAX || height > INT32_MAX) return kTooMany;
+  const uint64_t row = TBitmap::RowBytesFor(width, bpp);
+  return row > kTooMany / std::max<uint64_t>(uint64_t(height), 1) ? kTooMany : row * uint64_t(height);
+}
+
+void CheckImageBudget(int64_t width, int64_t height, uint64_t imageBytes, uint64_t fileBytes) {
+  const uint64_t budget = fileBytes > (TBitmap::kMaxPixelBytes / kImageBudgetBytesPerFileByte)
+                              ? UINT64_MAX
+                              : kImageBudgetFreeBytes + fileBytes * kImageBudgetBytesPerFileByte;
+  if (imageBytes > TBitmap::kMaxPixelBytes || imageBytes > budget)
+    throw EInvalidGraphic("Image too large (" + std::to_string(width) + " x " + std::to_string(height) + ")");
+}

@@ -85,3 +85,19 @@ class TBitmap {
   std::vector<uint8_t> bits_;
   uint64_t generation_ = 0;
 };
+
+// What a file may make a reader allocate for its image: a free allowance plus
+// 64 KiB per byte of the file. The densest coding of a real page (CCITT
+// Group 4, one bit for a white row of up to 64 Ki pixels) stays inside it; a
+// header claiming a huge image over a few bytes of data does not, and is
+// refused before anything is allocated.
+inline constexpr uint64_t kImageBudgetFreeBytes = uint64_t(16) << 20;
+inline constexpr uint64_t kImageBudgetBytesPerFileByte = 65536;
+
+// The bytes of a bitmap of the size and depth (kMaxPixelBytes + 1 when that
+// cannot be represented), for the checks below.
+uint64_t BitmapBytesFor(int64_t width, int64_t height, int bpp);
+
+// Throws EInvalidGraphic "Image too large (W x H)" when `imageBytes` passes
+// kMaxPixelBytes or the budget of a file of `fileBytes` bytes.
+void CheckImageBudget(int64_t width, int64_t height, uint64_t imageBytes, uint64_t fileBytes);

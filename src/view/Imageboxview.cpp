@@ -1,6 +1,8 @@
 #include "Imageboxview.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEngine>
@@ -9,6 +11,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -41,6 +44,8 @@ void TImageViewBase::SetBorderStyle(TBorderStyle b) {
 TImageBoxView::TImageBoxView(QWidget* parent) : TImageViewBase(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);  // every pixel is painted here
   setMouseTracking(true);
+  // A click on the page gives it the keys (arrows scroll it), as Tab does.
+  setFocusPolicy(Qt::StrongFocus);
   hbar_ = new QScrollBar(Qt::Horizontal, this);
   vbar_ = new QScrollBar(Qt::Vertical, this);
   hbar_->hide();
@@ -85,6 +90,30 @@ void TImageBoxView::SetZoom(int32_t z) {
   ViewChange(1);
 }
 
+void TImageBoxView::SetZoomAt(int32_t z, int x, int y) {
+  if (z <= 0 || z == layout_.Zoom) return;
+  LockPaint();
+  SyncLayoutSize();
+  layout_.Update();
+  layout_.ZoomAt(z, ToDevice(x), ToDevice(y));
+  Update();
+  NPUnLockPaint();
+  Paint();
+  ViewChange(1);
+}
+
+void TImageBoxView::SetZoomAtCentre(int32_t z) {
+  if (z <= 0 || z == layout_.Zoom) return;
+  LockPaint();
+  SyncLayoutSize();
+  layout_.Update();
+  layout_.ZoomAtCentre(z);
+  Update();
+  NPUnLockPaint();
+  Paint();
+  ViewChange(1);
+}
+
 void TImageBoxView::Fit() {
   if (bitmap_.Width() == 0 || bitmap_.Height() == 0) return;
   SyncLayoutSize();
@@ -120,6 +149,7 @@ int32_t TImageBoxView::YScr2Bmp(int32_t y) const { return layout_.YScr2Bmp(ToDev
 void TImageBoxView::Update() {
   repaintNeeded_ = true;
   Relayout();
+  emit PageUpdated();
 }
 
 void TImageBoxView::Relayout() {
@@ -142,7 +172,7 @@ void TImageBoxView::ApplyScrollBars() {
       // The thumb spans the page; the value runs 0 .. range - page.
       sb->setRange(st.Min, std::max(st.Min, st.Max - st.PageSize + 1));
       sb->setPageStep(std::max(1, st.PageSize));
-      sb->setSingleStep(1);
+      sb->setSingleStep((sb == hbar_ ? layout_.HorzSteps() : layout_.VertSteps()).Line);
       sb->setValue(st.Position);
       sb->setGeometry(geom);
     }
@@ -169,7 +199,8 @@ void TImageBoxView::OnScrollAction(QScrollBar* bar, int action) {
     case QAbstractSlider::SliderToMaximum: req = TScrollRequest::Bottom; break;
     default: break;
   }
-  const int32_t target = ScrollTarget(req, cur, bar->sliderPosition(), horz ? mx : my);
+  const int32_t target =
+      ScrollTarget(req, cur, bar->sliderPosition(), horz ? mx : my, horz ? layout_.HorzSteps() : layout_.VertSteps());
   bar->setSliderPosition(std::clamp(target, 0, horz ? mx : my));
 }
 
@@ -512,4 +543,90 @@ void TImageBoxView::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void TImageBoxView::contextMenuEvent(QContextMenuEvent* e) {
   if (popup_) popup_->popup(e->globalPos());
+}
+
+// ---------------------------------------------------------------- wheel and keys
+
+bool TImageBoxView::PixelAt(int x, int y, int32_t& bx, int32_t& by) const {
+  return layout_.PixelAt(ToDevice(x), ToDevice(y), bx, by);
+}
+
+bool TImageBoxView::ScrollByKey(int key) {
+  int32_t mx, my;
+  layout_.GetMaxViewXY(mx, my);
+  const TScrollSteps h = layout_.HorzSteps(), v = layout_.VertSteps();
+  int32_t x = layout_.ViewX, y = layout_.ViewY;
+  switch (key) {
+    case Qt::Key_Left: x = ScrollTarget(TScrollRequest::LineUp, x, 0, mx, h); break;
+    case Qt::Key_Right: x = ScrollTarget(TScrollRequest::LineDown, x, 0, mx, h); break;
+    case Qt::Key_Up: y = ScrollTarget(TScrollRequest::LineUp, y, 0, my, v); break;
+    case Qt::Key_Down: y = ScrollTarget(TScrollRequest::LineDown, y, 0, my, v); break;
+    case Qt::Key_PageUp: y = ScrollTarget(TScrollRequest::PageUp, y, 0, my, v); break;
+    case Qt::Key_PageDown: y = ScrollTarget(TScrollRequest::PageDown, y, 0, my, v); break;
+    case Qt::Key_Home: y = ScrollTarget(TScrollRequest::Top, y, 0, my, v); break;
+    case Qt::Key_End: y = ScrollTarget(TScrollRequest::Bottom, y, 0, my, v); break;
+    default: return false;
+  }
+  SetViewXY(x, y);
+  return true;
+}
+
+void TImageBoxView::keyPressEvent(QKeyEvent* e) {
+  // Keys with Ctrl or Alt are the window's shortcuts; keys the view does not
+  // own now go on to the window (comment typing reads them there).
+  const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+  if (mods == Qt::NoModifier && InputAllowed() && ScrollByKey(e->key())) {
+    e->accept();
+    return;
+  }
+  TImageViewBase::keyPressEvent(e);
+}
+
+void TImageBoxView::wheelEvent(QWheelEvent* e) {
+  if (!InputAllowed()) {
+    e->ignore();
+    return;
+  }
+  e->accept();
+  const QPoint angle = e->angleDelta();
+  if (e->modifiers() & Qt::ControlModifier) {
+    const int notches = wheelZoom_.Notches(angle.y() != 0 ? angle.y() : angle.x());
+    const QPoint pos = e->position().toPoint();
+    if (notches != 0) emit WheelZoom(notches, pos.x(), pos.y());
+    return;
+  }
+  // Shift turns the wheel sideways (some systems have done so already).
+  const bool sideways = e->modifiers() & Qt::ShiftModifier;
+  int32_t dx = 0, dy = 0;
+  if (const QPoint pixels = e->pixelDelta(); !pixels.isNull()) {
+    // A touchpad: the content follows the fingers pixel by pixel.
+    dx = -ToDevice(pixels.x());
+    dy = -ToDevice(pixels.y());
+    if (sideways) {
+      dx = dy != 0 ? dy : dx;
+      dy = 0;
+    }
+  } else {
+    const int lines = std::max(1, QApplication::wheelScrollLines());
+    const int32_t hNotch = lines * layout_.HorzSteps().Line, vNotch = lines * layout_.VertSteps().Line;
+    if (sideways) {
+      dx = -wheelX_.Distance(angle.y() != 0 ? angle.y() : angle.x(), hNotch);
+    } else {
+      dx = -wheelX_.Distance(angle.x(), hNotch);
+      dy = -wheelY_.Distance(angle.y(), vNotch);
+    }
+  }
+  if (dx != 0 || dy != 0) SetViewXY(layout_.ViewX + dx, layout_.ViewY + dy);
+}
+
+// While something else owns the view (comment typing takes the keys at the
+// window), a click leaves the keys where they were: with the window.
+void TImageBoxView::focusInEvent(QFocusEvent* e) {
+  TImageViewBase::focusInEvent(e);
+  if (!InputAllowed() && window() != this) window()->setFocus(Qt::OtherFocusReason);
+}
+
+void TImageBoxView::leaveEvent(QEvent* e) {
+  TImageViewBase::leaveEvent(e);
+  emit MouseLeave();
 }

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 #include "ViewLayout.h"
 #include "imaging/Bitmap.h"
@@ -79,6 +80,10 @@ class TImageBoxView : public TImageViewBase {
 
   int32_t Zoom() const { return layout_.Zoom; }
   void SetZoom(int32_t z);
+  // The zoom changed keeping the bitmap point under widget point (x, y)
+  // there, or the one at the centre of the view at the centre.
+  void SetZoomAt(int32_t z, int x, int y);
+  void SetZoomAtCentre(int32_t z);
   void Fit();
   int32_t ViewX() const { return layout_.ViewX; }
   int32_t ViewY() const { return layout_.ViewY; }
@@ -119,6 +124,16 @@ class TImageBoxView : public TImageViewBase {
   void SetPopupMenu(QMenu* menu) { popup_ = menu; }
   QMenu* PopupMenu() const { return popup_; }
 
+  // Whether the wheel and the keys act on the view now (the owner says no
+  // while something else owns the view); without a gate they always do.
+  void SetInputGate(std::function<bool()> gate) { inputGate_ = std::move(gate); }
+  bool InputAllowed() const { return !inputGate_ || inputGate_(); }
+  // Scrolls as the keys do: arrows by a line, PgUp/PgDn by a page, Home and
+  // End to the top and the bottom. False for any other key.
+  bool ScrollByKey(int key);
+  // The bitmap pixel under widget point (x, y); false off the page.
+  bool PixelAt(int x, int y, int32_t& bx, int32_t& by) const;
+
   // The layout in device pixels (tests and the paint code read it).
   const TViewLayout& Layout() const { return layout_; }
   QScrollBar* HorzScrollBar() const { return hbar_; }
@@ -138,6 +153,12 @@ class TImageBoxView : public TImageViewBase {
   void MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, int x, int y);
   void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers mods, int x, int y);
   void DblClick();
+  // Ctrl+wheel: `notches` whole notches (forward positive) at widget point (x, y).
+  void WheelZoom(int notches, int x, int y);
+  // The pointer left the view.
+  void MouseLeave();
+  // The page was laid out again after a change of its pixels or size.
+  void PageUpdated();
 
  protected:
   virtual void ViewChange(int kind) { emit OnViewChange(kind); }
@@ -151,6 +172,10 @@ class TImageBoxView : public TImageViewBase {
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
   void changeEvent(QEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void leaveEvent(QEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
 
  private:
   double Dpr() const;
@@ -186,6 +211,10 @@ class TImageBoxView : public TImageViewBase {
   QScrollBar* hbar_ = nullptr;
   QScrollBar* vbar_ = nullptr;
   QPointer<QMenu> popup_;
+
+  // Wheel and keys.
+  std::function<bool()> inputGate_;
+  TWheelGather wheelX_, wheelY_, wheelZoom_;
 
   // Mouse scrolling.
   bool dragging_ = false;

@@ -95,6 +95,47 @@ int32_t TViewLayout::YScr2Bmp(int32_t y) const {
   return ViewNearest(100.0L / Zoom * ((long double)y + ViewY - OffsetY));
 }
 
+namespace {
+// Device pixels per bitmap pixel along an axis, as the display draws it.
+long double AxisScale(int32_t zoomed, int32_t bitmap) { return bitmap > 0 ? (long double)zoomed / bitmap : 0; }
+}  // namespace
+
+void TViewLayout::PointAt(int32_t x, int32_t y, long double& bx, long double& by) const {
+  const long double sx = AxisScale(ZoomedWidth, BitmapWidth), sy = AxisScale(ZoomedHeight, BitmapHeight);
+  bx = sx > 0 ? ((long double)x + ViewX - OffsetX) / sx : 0;
+  by = sy > 0 ? ((long double)y + ViewY - OffsetY) / sy : 0;
+}
+
+bool TViewLayout::PixelAt(int32_t x, int32_t y, int32_t& bx, int32_t& by) const {
+  const TViewRect d = DrawnRect();
+  if (x < d.Left || x >= d.Right || y < d.Top || y >= d.Bottom || ZoomedWidth <= 0 || ZoomedHeight <= 0) return false;
+  // Zoomed pixel z shows bitmap pixel z * len div zoomed, as ViewRender draws it.
+  const int64_t zx = int64_t(x) - OffsetX + ViewX, zy = int64_t(y) - OffsetY + ViewY;
+  bx = int32_t(std::min<int64_t>(zx * BitmapWidth / ZoomedWidth, BitmapWidth - 1));
+  by = int32_t(std::min<int64_t>(zy * BitmapHeight / ZoomedHeight, BitmapHeight - 1));
+  return true;
+}
+
+void TViewLayout::ZoomKeeping(int32_t zoom, int32_t x, int32_t y, bool toCentre) {
+  long double bx, by;
+  PointAt(x, y, bx, by);
+  Zoom = zoom;
+  Update();
+  if (toCentre) {
+    x = ClientWidth() / 2;
+    y = ClientHeight() / 2;
+  }
+  const long double sx = AxisScale(ZoomedWidth, BitmapWidth), sy = AxisScale(ZoomedHeight, BitmapHeight);
+  int32_t ox = ViewNearest(bx * sx + OffsetX - x), oy = ViewNearest(by * sy + OffsetY - y);
+  ClampOrigin(ox, oy);
+  ViewX = ox;
+  ViewY = oy;
+  Update();
+}
+
+void TViewLayout::ZoomAt(int32_t zoom, int32_t x, int32_t y) { ZoomKeeping(zoom, x, y, false); }
+void TViewLayout::ZoomAtCentre(int32_t zoom) { ZoomKeeping(zoom, ClientWidth() / 2, ClientHeight() / 2, true); }
+
 TViewRect TViewLayout::SourceRect() const {
   int32_t sx = 0, sw = 0, sy = 0, sh = 0;
   if (ZoomedWidth != 0) {
@@ -133,18 +174,35 @@ int32_t TViewLayout::StretchSource(int32_t d, int32_t srcStart, int32_t srcLen, 
   return srcStart + int32_t((int64_t(d) * srcLen) / dstLen);
 }
 
-int32_t ScrollTarget(TScrollRequest req, int32_t current, int32_t thumb, int32_t maxPos) {
+TScrollSteps ScrollStepsFor(int32_t visible) {
+  TScrollSteps s;
+  s.Line = std::max<int32_t>(16, ViewNearest(std::max(0, visible) / 20.0L));
+  s.Page = std::max(s.Line, visible - s.Line);
+  return s;
+}
+
+int32_t ScrollTarget(TScrollRequest req, int32_t current, int32_t thumb, int32_t maxPos, const TScrollSteps& steps) {
+  const auto by = [current](int32_t step) { return int32_t(std::clamp<int64_t>(int64_t(current) + step, INT32_MIN, INT32_MAX)); };
   switch (req) {
-    case TScrollRequest::LineUp: return current - 1;
-    case TScrollRequest::LineDown: return current + 1;
-    case TScrollRequest::PageUp: return current - 10;
-    case TScrollRequest::PageDown: return current + 10;
+    case TScrollRequest::LineUp: return by(-steps.Line);
+    case TScrollRequest::LineDown: return by(steps.Line);
+    case TScrollRequest::PageUp: return by(-steps.Page);
+    case TScrollRequest::PageDown: return by(steps.Page);
     case TScrollRequest::Thumb: return thumb;  // full range, not cut to 16 bits
     case TScrollRequest::Top: return 0;
     case TScrollRequest::Bottom: return maxPos;
     case TScrollRequest::Other: break;
   }
   return current;
+}
+
+int32_t TWheelGather::Notches(int32_t delta) { return Distance(delta, 1); }
+
+int32_t TWheelGather::Distance(int32_t delta, int32_t perNotch) {
+  rest_ += int64_t(delta) * perNotch;
+  const int64_t whole = rest_ / 120;  // toward zero: the rest keeps its sign
+  rest_ -= whole * 120;
+  return int32_t(std::clamp<int64_t>(whole, INT32_MIN, INT32_MAX));
 }
 
 TMouseInteract ResolveMouseInteract(TMouseInteract current, TMouseInteract requested) {

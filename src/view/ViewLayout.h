@@ -43,6 +43,16 @@ int32_t ViewNearest(long double v);
 // Truncation toward zero; clamped into int32.
 int32_t ViewTrunc(long double v);
 
+// Steps of the scroll bars and the keys along one axis, in device pixels:
+// a line is about a twentieth of the visible extent and at least 16, a page
+// is the visible extent less one line (at least a line).
+struct TScrollSteps {
+  int32_t Line = 16;
+  int32_t Page = 16;
+  friend bool operator==(const TScrollSteps&, const TScrollSteps&) = default;
+};
+TScrollSteps ScrollStepsFor(int32_t visible);
+
 class TViewLayout {
  public:
   // Inputs.
@@ -90,14 +100,51 @@ class TViewLayout {
   // Client parts the image does not cover, filled with the background.
   TViewBands BackgroundBands() const;
 
+  // The scroll steps of the horizontal and the vertical axis.
+  TScrollSteps HorzSteps() const { return ScrollStepsFor(ClientWidth()); }
+  TScrollSteps VertSteps() const { return ScrollStepsFor(ClientHeight()); }
+
+  // The bitmap point (in bitmap pixels, continuous) at device point (x, y)
+  // of the client, by the mapping the display uses (zoomed size over
+  // bitmap size). Needs Update() for the current zoom.
+  void PointAt(int32_t x, int32_t y, long double& bx, long double& by) const;
+  // The bitmap pixel shown at device pixel (x, y); false outside the page.
+  bool PixelAt(int32_t x, int32_t y, int32_t& bx, int32_t& by) const;
+  // The zoom set to `zoom`, the origin chosen so the bitmap point that was
+  // at device point (x, y) is there again (as near as the page's edges
+  // allow), and Update() done.
+  void ZoomAt(int32_t zoom, int32_t x, int32_t y);
+  // The same for the point at the centre of the client area, which stays at
+  // the centre of the client the new zoom leaves (scroll bars may come or go).
+  void ZoomAtCentre(int32_t zoom);
+
   // Source column (or row) shown in destination column d of the drawn area:
   // the unfiltered stretch, the source pixel under the destination pixel.
   static int32_t StretchSource(int32_t d, int32_t srcStart, int32_t srcLen, int32_t dstLen);
+
+ private:
+  void ZoomKeeping(int32_t zoom, int32_t x, int32_t y, bool toCentre);
 };
 
-// Steps of the scroll bars, in zoomed-image pixels.
 enum class TScrollRequest { LineUp, LineDown, PageUp, PageDown, Thumb, Top, Bottom, Other };
-int32_t ScrollTarget(TScrollRequest req, int32_t current, int32_t thumb, int32_t maxPos);
+// The origin a scroll request asks for (not yet clamped; Thumb is the full
+// thumb position, not cut to 16 bits).
+int32_t ScrollTarget(TScrollRequest req, int32_t current, int32_t thumb, int32_t maxPos, const TScrollSteps& steps);
+
+// Wheel turns come in eighths of a degree, 120 to a notch, and a fine wheel
+// or a touchpad sends parts of a notch. The gatherer keeps what is left over,
+// so many small turns add up to what one large turn does.
+class TWheelGather {
+ public:
+  // Whole notches in the turns so far (toward zero; the rest is kept).
+  int32_t Notches(int32_t delta);
+  // The distance of the turns so far at `perNotch` device pixels a notch.
+  int32_t Distance(int32_t delta, int32_t perNotch);
+  void Reset() { rest_ = 0; }
+
+ private:
+  int64_t rest_ = 0;  // in 1/120 of the unit asked for
+};
 
 // What mouse dragging does in the view.
 enum TMouseInteractItem : uint8_t { miZoom, miScroll, miSelect, miSelectPolygon, miSelectCircle, miSelectZoom };

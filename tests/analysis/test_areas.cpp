@@ -70,7 +70,9 @@ TEST(AreaScan, ParagraphGapsInSectionsAndBlocks) {
     for (int line = 0; line < 3; ++line) p.Line(100, lastBottom + c.apart - 1 + line * 16, 8);
     p.Scan();
     EXPECT_EQ(p.an.AreaList.Count(), int32_t(c.areas)) << c.apart << " " << c.spGY << " " << c.spY;
-    if (c.areas == 2) EXPECT_EQ(p.an.AreaList[0].Bottom, lastBottom) << c.apart;
+    if (c.areas == 2) {
+      EXPECT_EQ(p.an.AreaList[0].Bottom, lastBottom) << c.apart;
+    }
   }
 }
 

@@ -83,7 +83,9 @@ TEST(ScanRegion, SolidSquaresOnEightAndOneBitPages) {
     ScanRegions(an, b);
     EXPECT_EQ(an.RegionList.Count(), c.stored ? 1 : 0) << c.depth << "-bit " << c.side;
     // Page, square, and the 10 x 10 black square once more as an inverted block.
-    if (c.depth == 8 && c.side == 10) EXPECT_EQ(an.RegScanCount, 3);
+    if (c.depth == 8 && c.side == 10) {
+      EXPECT_EQ(an.RegScanCount, 3);
+    }
   }
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
+#include "app/WindowSettings.h"
+
 namespace {
 int gArgc = 1;
 char gArg0[] = "test_app";
@@ -17,7 +21,13 @@ const auto* const gEnv = ::testing::AddGlobalTestEnvironment(new TAppEnvironment
 }  // namespace
 
 TPagorinApplication& TestApp() {
-  if (!gApp) gApp = std::make_unique<TPagorinApplication>(gArgc, gArgv);
+  if (!gApp) {
+    gApp = std::make_unique<TPagorinApplication>(gArgc, gArgv);
+    // The windows remember their geometry in a file of this test run, never
+    // in the user's settings.
+    static QTemporaryDir settingsDir;
+    SetSettingsFile(settingsDir.filePath(QStringLiteral("settings.ini")));
+  }
   return *gApp;
 }
 

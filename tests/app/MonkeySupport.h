@@ -222,16 +222,14 @@ class TMonkey : public doctest::TDocWindow {
     const TDocument& doc = f.Document();
     for (int32_t i = 0; i < doc.Regions().Count(); ++i) {
       const auto& x = doc.Regions()[i];
-      if (x.Left < 0 || x.Top < 0 || x.Left > x.Right || x.Top > x.Bottom || x.Right >= page.Width() ||
-          x.Bottom >= page.Height())
+      if (OffPage(x, page))
         fail("region " + std::to_string(i) + " outside the page: " + std::to_string(x.Left) + "," +
              std::to_string(x.Top) + "-" + std::to_string(x.Right) + "," + std::to_string(x.Bottom) + " on " +
              std::to_string(page.Width()) + "x" + std::to_string(page.Height()) + " of " + doc.FileName());
     }
     for (int32_t i = 0; i < doc.Areas().Count(); ++i) {
       const auto& x = doc.Areas()[i];
-      if (x.Left < 0 || x.Top < 0 || x.Left > x.Right || x.Top > x.Bottom || x.Right >= page.Width() ||
-          x.Bottom >= page.Height())
+      if (OffPage(x, page))
         fail("area " + std::to_string(i) + " outside the page");
     }
 
@@ -308,6 +306,13 @@ class TMonkey : public doctest::TDocWindow {
     return why;
   }
 
+  // A record with its corners reversed or no pixel on the page. Records
+  // read from list files may reach over an edge (drawing clips them).
+  template <class R>
+  static bool OffPage(const R& x, const TBitmap& page) {
+    return x.Left > x.Right || x.Top > x.Bottom || x.Right < 0 || x.Bottom < 0 || x.Left >= page.Width() ||
+           x.Top >= page.Height();
+  }
   // The page's size and the view's zoom, for a trace of a long run.
   std::string State() {
     const TViewLayout& l = edittest::View(f).Layout();
@@ -410,9 +415,10 @@ class TMonkey : public doctest::TDocWindow {
       // Opening a file that is not there or not a page of ours fails, rightly.
       givenBadOpen_.push_back(a.Bad || (a.Name && !Loads(fs::path(a.Name->toStdString()))));
     }
-    static const QMessageBox::StandardButton kButtons[] = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel,
-                                                           QMessageBox::Ok};
-    for (int i = 0; i < 2; ++i) pl.MessageAnswers.push_back(kButtons[Uniform(0, 3)]);
+    static const QMessageBox::StandardButton kButtons[] = {QMessageBox::Yes,     QMessageBox::No,
+                                                           QMessageBox::Cancel,  QMessageBox::Ok,
+                                                           QMessageBox::Save,    QMessageBox::Discard};
+    for (int i = 0; i < 2; ++i) pl.MessageAnswers.push_back(kButtons[Uniform(0, 5)]);
     static const std::vector<std::optional<int>> kPages = {std::nullopt, 0, -1, 1, 2, 3, 4, 99, INT32_MAX};
     pl.PageAnswers.push_back(Pick(kPages));
     if (Uniform(0, 1)) pl.FontAnswers.push_back(std::nullopt);
@@ -458,7 +464,9 @@ class TMonkey : public doctest::TDocWindow {
                                                       "FirstPageSpeedButton", "PriorPageSpeedButton",
                                                       "NextPageSpeedButton",  "LastPageSpeedButton",
                                                       "GoToPageSpeedButton",  "FirstPageMenu", "PriorPageMenu",
-                                                      "NextPageMenu",         "LastPageMenu",  "GoToPageMenu"};
+                                                      "NextPageMenu",         "LastPageMenu",  "GoToPageMenu",
+                                                      "OpenFileMenu",         "OpenFileSpeedButton",
+                                                      "ReloadFileMenu",       "ReloadFileSpeedButton"};
     writes_ = std::find(kWriters.begin(), kWriters.end(), name) != kWriters.end();
     // Reading the document's file again fails, rightly, once a copy of
     // another kind was written over it under its name.

@@ -305,7 +305,14 @@ TEST(AreaEditWindow, TheWindowAndTheToolGiveTheSamePageAndLists) {
   EXPECT_EQ(byTool.Width(), byWindow.Width());
   EXPECT_EQ(byTool.Height(), byWindow.Height());
   EXPECT_EQ(Pixels(byTool), Pixels(byWindow));
-  EXPECT_EQ(Pixels(byWindow), Pixels(edited));
+  // Pixel by pixel: a Group 4 file keeps no row padding, the edited page may have some.
+  const auto bits = [](const TBitmap& b) {
+    std::vector<bool> v;
+    for (int32_t y = 0; y < b.Height(); ++y)
+      for (int32_t x = 0; x < b.Width(); ++x) v.push_back(b.GetBit(x, y));
+    return v;
+  };
+  EXPECT_EQ(bits(byWindow), bits(edited));
   for (const char* ext : {".ar1", ".re1"}) {
     SCOPED_TRACE(ext);
     const auto a = FileBytes(fs::path(dir / "window").string() + ext);

@@ -255,7 +255,9 @@ TEST(CleanupWindow, AnalysisWithDefaultOptionsIsUnchanged) {
   EXPECT_EQ(w.f.Document().Areas().Count(), 1);
   EXPECT_FALSE(w.f.Document().HasUnsavedChanges());
   EXPECT_EQ(Pixels(w.f.PageWithoutOverlay()), Pixels(original));
-  EXPECT_TRUE(Status(w).isEmpty());
+  // No report: the first panel describes the page.
+  EXPECT_TRUE(Status(w).startsWith(QStringLiteral("%1 × %2 точек").arg(original.Width()).arg(original.Height())))
+      << Status(w).toStdString();
 }
 
 // With "Убирать чёрные поля перед анализом" the page of 8071_093 loses its

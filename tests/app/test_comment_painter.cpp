@@ -2,6 +2,8 @@
 // editor, and burning the stored lines into 1-bit and 24-bit pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFontInfo>
 
 #include <string>
@@ -214,7 +216,9 @@ TEST(CommentPainter, ACommentPastTheEdgeIsClippedToThePage) {
     TBitmap page(200, 40, TPixelFormat::pf1bit);
     TCommentBurn burn;
     burn.LineHeight = 12;
-    burn.Lines = {{at.x, at.y, U"Край страницы"}, {at.x, at.y + 12, U"Край"}};
+    // The second line one line lower, held at the largest coordinate.
+    const int32_t below = int32_t(std::min<int64_t>(int64_t(at.y) + 12, INT32_MAX));
+    burn.Lines = {{at.x, at.y, U"Край страницы"}, {at.x, below, U"Край"}};
     BurnComment(page, burn);
     EXPECT_EQ(page.Width(), 200);
     EXPECT_EQ(page.Height(), 40);

@@ -189,9 +189,13 @@ TEST(DocumentSave, ParameterTablePerExtension) {
     const TIOParamsVals p = ReadParams(dir / c.target);
     EXPECT_EQ(p.BitsPerSample, c.bps);
     EXPECT_EQ(p.SamplesPerPixel, c.spp);
-    if (std::string(c.target).ends_with(".tif")) EXPECT_EQ(p.TIFF_Compression, ioTIFF_PACKBITS);
+    if (std::string(c.target).ends_with(".tif")) {
+      EXPECT_EQ(p.TIFF_Compression, ioTIFF_PACKBITS);
+    }
     // The upper-case name still takes the JPEG rules: a grey file, read back as RGB.
-    if (std::string(c.target).ends_with(".JPG")) EXPECT_EQ(p.JPEG_ColorSpace, ioJPEG_GRAYLEV);
+    if (std::string(c.target).ends_with(".JPG")) {
+      EXPECT_EQ(p.JPEG_ColorSpace, ioJPEG_GRAYLEV);
+    }
   }
   for (const std::string& row : waiting) std::cout << "[ waiting  ] codec not built yet: " << row << "\n";
 }
@@ -371,14 +375,14 @@ TEST(DocumentOpen, ATiffPageLooksForItsKeysFile) {
   EXPECT_TRUE(w.Bitmap().GetBit(0, 3));
 }
 
-// A file named on the command line is read by Reload: the caption stays.
+// A file named on the command line is read by Reload; the caption names it as Open would.
 TEST(DocumentOpen, TheCommandLineFileIsReloadedAtStartUp) {
   const fs::path dir = testsupport::TempDir("doc");
   WriteBmp(dir / "page.bmp", Page(48, 32, TPixelFormat::pf1bit), 1);
   TTestForms t({QString::fromStdString((dir / "page.bmp").string())});
   TMainForm& f = t.Main();
   EXPECT_TRUE(t.platform.Messages.empty());
-  EXPECT_EQ(f.windowTitle(), "Pagorin");
+  EXPECT_EQ(f.windowTitle(), "Pagorin:  page.bmp");
   EXPECT_EQ(Pixels(*Part<TImageBox>(f, "ViewImage")->GetFBitmap()), Pixels(Page(48, 32, TPixelFormat::pf1bit)));
   EXPECT_EQ(f.Document().BitsPerPixel(), 1);
   EXPECT_TRUE(f.Action("FitToWidthSpeedButton")->isEnabled());

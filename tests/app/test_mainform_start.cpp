@@ -198,7 +198,9 @@ TEST(MainFormStart, EveryMenuItem) {
     EXPECT_EQ(a->isVisible(), bool(r.state & Vis));
     EXPECT_EQ(a->isCheckable(), bool(r.state & Chk));
     EXPECT_EQ(a->isChecked(), bool(r.state & Tick));
-    if (r.hint) EXPECT_EQ(a->toolTip(), Str(r.hint));
+    if (r.hint) {
+      EXPECT_EQ(a->toolTip(), Str(r.hint));
+    }
   }
 }
 
@@ -321,7 +323,8 @@ TEST(MainFormStart, WindowViewStatusBarAndState) {
   EXPECT_EQ(Part<QStatusBar>(m, "MainStatusBar")->height(), 19);
   EXPECT_EQ(Part<QLabel>(m, "StatusPanel0")->width(), 350);
   EXPECT_EQ(Part<QProgressBar>(m, "MainProgressBar")->width(), 100);
-  EXPECT_EQ(Part<QLabel>(m, "StatusPanel2")->width(), 100);
+  // The last panel is widened to hold the page position and the pointer's pixel.
+  EXPECT_GE(Part<QLabel>(m, "StatusPanel2")->width(), 100);
   EXPECT_EQ(Part<QProgressBar>(m, "MainProgressBar")->minimum(), 0);
   EXPECT_EQ(Part<QProgressBar>(m, "MainProgressBar")->maximum(), 100);
   EXPECT_EQ(Part<QProgressBar>(m, "MainProgressBar")->value(), 0);

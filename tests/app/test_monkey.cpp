@@ -89,7 +89,8 @@ TEST(MonkeyFaults, ASaveAsThatWritesNothingKeepsTheDocumentsName) {
 
 // A copy of marked regions written over a document left that document's list
 // files beside a smaller image; opening it took in regions lying off the
-// page. Records not wholly on the page are dropped as the lists are read.
+// page. Records with no pixel on the page are dropped as the lists are
+// read; one reaching over an edge stays (drawing clips it).
 TEST(MonkeyFaults, ListRecordsOffThePageAreNotTakenIn) {
   doctest::TDocWindow w;
   const fs::path dir = testsupport::TempDir("monkey_lists");
@@ -107,24 +108,26 @@ TEST(MonkeyFaults, ListRecordsOffThePageAreNotTakenIn) {
     return x;
   };
   regions.Add(region(2, 2, 10, 12));
-  regions.Add(region(42, 7, 52, 16));  // across the right edge
-  regions.Add(region(-3, 20, 5, 30));  // across the left edge
+  regions.Add(region(46, 7, 52, 16));  // right of the page
+  regions.Add(region(-9, 20, 5, 30));  // across the left edge: kept
   regions.Add(region(8, 50, 4, 55));   // reversed
+  regions.Add(region(3, 60, 9, 70));   // below the page
   areas.Add(area(1, 1, 11, 13));
-  areas.Add(area(30, 40, 45, 60));  // across the bottom
+  areas.Add(area(30, 70, 45, 80));  // below the page
   ASSERT_TRUE(SaveListsToFile((dir / "page.bmp").string(), areas, regions));
 
   w.ShowWithViewWidth(300);
   w.Open(dir / "page.bmp");
   ASSERT_TRUE(w.f.Document().TextMode());
-  ASSERT_EQ(w.f.Document().Regions().Count(), 1);
+  ASSERT_EQ(w.f.Document().Regions().Count(), 2);
   ASSERT_EQ(w.f.Document().Areas().Count(), 1);
   EXPECT_EQ(w.f.Document().Regions()[0].Right, 10);
+  EXPECT_EQ(w.f.Document().Regions()[1].Left, -9);
   EXPECT_EQ(w.f.Document().Areas()[0].Bottom, 13);
 
   // With nothing left on the page there is no pseudo-text mode.
   regions.Clear();
-  regions.Add(region(42, 7, 52, 16));
+  regions.Add(region(46, 7, 52, 16));
   ASSERT_TRUE(SaveListsToFile((dir / "page.bmp").string(), areas, regions));
   w.Click("ReloadFileMenu");
   w.Open(dir / "page.bmp");

@@ -203,12 +203,13 @@ TEST(Pages, LeavingAChangedPageAsksAsOpeningDoes) {
   auto asked = w.TakeMessages();
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].Title, "Warning");
-  EXPECT_EQ(asked[0].Buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  EXPECT_EQ(asked[0].Buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+  EXPECT_TRUE(asked[0].Text.contains("fax.tif")) << asked[0].Text.toStdString();
   EXPECT_EQ(w.f.Document().PageIndex(), 0);
   EXPECT_TRUE(w.f.Document().HasUnsavedChanges());
   EXPECT_TRUE(w.Enabled("UndoMenu"));
 
-  w.t.platform.MessageAnswers.push_back(QMessageBox::No);  // discarded
+  w.t.platform.MessageAnswers.push_back(QMessageBox::Discard);
   w.Click("NextPageMenu");
   EXPECT_EQ(w.TakeMessages().size(), 1u);
   EXPECT_EQ(w.f.Document().PageIndex(), 1);
@@ -219,7 +220,7 @@ TEST(Pages, LeavingAChangedPageAsksAsOpeningDoes) {
   w.Click("MirrorMenu");
   const std::vector<bool> flipped = Ink(w.Bitmap());
   ASSERT_NE(flipped, Ink(dir / "fax.tif", 1));
-  w.t.platform.MessageAnswers.push_back(QMessageBox::Yes);  // saved, then gone
+  w.t.platform.MessageAnswers.push_back(QMessageBox::Save);  // saved, then gone
   w.Click("FirstPageMenu");
   EXPECT_EQ(w.TakeMessages().size(), 1u);
   EXPECT_EQ(w.f.Document().PageIndex(), 0);

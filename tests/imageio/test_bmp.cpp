@@ -287,7 +287,7 @@ TEST(BmpRead, MalformedFilesEndInTheMessageOrInAWhiteRemainder) {
   } rejected[] = {
       {"not BM", with([](auto& v) { v[1] = 'X'; })},
       {"cut inside the header", std::vector<uint8_t>(base.begin(), base.begin() + 30)},
-      {"header shorter than 40 bytes", with([](auto& v) { Put32(v, 14, 20); })},
+      {"header shorter than 16 bytes (and not the 12 of OS/2 1.x)", with([](auto& v) { Put32(v, 14, 15); })},
       {"zero width", with([](auto& v) { Put32(v, 18, 0); })},
       {"negative width", with([](auto& v) { Put32(v, 18, uint32_t(-3)); })},
       {"more than a gibibyte of pixels", with([](auto& v) { Put32(v, 18, 40000); Put32(v, 22, 40000); })},

@@ -161,8 +161,10 @@ TEST(ImageBoxIO, EntryPointsRaiseTheirMessages) {
   EXPECT_EQ(message([&] { auto s = junkStream(); f.io.LoadFromStreamBMP(s); }), "unrecognized BMP stream");
   EXPECT_EQ(message([&] { f.io.LoadFromFilePCX(junk); }), "unrecognized PCX");
   EXPECT_EQ(message([&] { auto s = junkStream(); f.io.LoadFromStreamPCX(s); }), "unrecognized PCX stream");
-  EXPECT_EQ(message([&] { auto s = junkStream(); f.io.LoadFromStreamTIFF(s); }),
-            "unrecognized TIFF stream : unrecognized TIFF stream");
+  // A reason that repeats the message is not given twice.
+  EXPECT_EQ(message([&] { auto s = junkStream(); f.io.LoadFromStreamTIFF(s); }), "unrecognized TIFF stream");
+  EXPECT_EQ(message([&] { f.io.LoadFromFileTIFF(junk); }), "unrecognized TIFF");
+  EXPECT_EQ(message([&] { f.io.LoadFromFileGif(junk); }), "unrecognized GIF");
   EXPECT_EQ(message([&] { f.io.LoadFromFileICO(junk); }), "unrecognized ICO");
   EXPECT_EQ(message([&] { f.io.LoadFromFileCUR(junk); }), "unrecognized CUR");
   EXPECT_EQ(message([&] { f.io.LoadFromFileMetafile(junk); }), "unrecognized WMF or EMF");
@@ -300,7 +302,8 @@ TEST(DocSave, ParametersByExtensionAndDepth) {
       EXPECT_FALSE(p.GIF_Interlaced) << what;
     }
     if (f == TDocFormat::dfTIFF) {
-      EXPECT_EQ(p.TIFF_Compression, ioTIFF_PACKBITS) << what;
+      // 1-bit pages are written with Group 4, colour with PackBits.
+      EXPECT_EQ(p.TIFF_Compression, c.bpp == 1 ? ioTIFF_G4FAX : ioTIFF_PACKBITS) << what;
       EXPECT_EQ(p.TIFF_ImageIndex, 0) << what;
     }
     if (f == TDocFormat::dfJPEG) {

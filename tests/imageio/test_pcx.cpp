@@ -40,7 +40,8 @@ V Write(TBitmap& bm, TIOParamsVals& params) {
 
 // A header for width x height, with `lines` appended as the data.
 V MakePcx(int bits, int planes, int w, int h, int bpl, const V& data, int encoding = 1) {
-  V v(128, 0);
+  V v(128 + data.size(), 0);
+  std::copy(data.begin(), data.end(), v.begin() + 128);
   v[0] = 10;
   v[1] = 5;
   v[2] = uint8_t(encoding);
@@ -53,7 +54,6 @@ V MakePcx(int bits, int planes, int w, int h, int bpl, const V& data, int encodi
   v[14] = 72;
   v[65] = uint8_t(planes);
   v[66] = uint8_t(bpl);
-  v.insert(v.end(), data.begin(), data.end());
   return v;
 }
 

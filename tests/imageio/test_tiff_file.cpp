@@ -135,8 +135,8 @@ TEST(TiffFile, BrokenAndUnsupportedFilesGiveAClearMessage) {
     std::vector<uint8_t> bytes;
     std::string message;  // "" when the file loads
   } cases[] = {
-      {"no byte-order mark", {'X', 'X', 42, 0, 8, 0, 0, 0, 0, 0}, "unrecognized TIFF : unrecognized TIFF"},
-      {"shorter than a header", {'I', 'I', 42}, "unrecognized TIFF : unrecognized TIFF"},
+      {"no byte-order mark", {'X', 'X', 42, 0, 8, 0, 0, 0, 0, 0}, "unrecognized TIFF"},
+      {"shorter than a header", {'I', 'I', 42}, "unrecognized TIFF"},
       {"first IFD past the end", {'I', 'I', 42, 0, 0xFF, 0xFF, 0, 0}, "Invalid TIFF stream : unrecognized TIFF"},
       {"IFD linked to itself", bilevel({{0, 0, 0, 0}}).Bytes(ifd), ""},
       {"unequal bits per sample",
@@ -202,7 +202,9 @@ TEST(TiffFile, RowsAShortStripDoesNotDeliverAreWhite) {
     ASSERT_EQ(bmp.Height(), 4);
     for (int y = c.goodRows; y < 4; ++y)
       for (int x = 0; x < 16; ++x) EXPECT_TRUE(bmp.GetBit(x, y)) << c.name << " " << x << "," << y;
-    if (c.goodRows) EXPECT_FALSE(bmp.GetBit(0, 0)) << c.name;
+    if (c.goodRows) {
+      EXPECT_FALSE(bmp.GetBit(0, 0)) << c.name;
+    }
   }
   // A byte count larger than the file: the strip is what there is.
   TBitmap bmp;

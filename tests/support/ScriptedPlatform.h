@@ -68,8 +68,10 @@ class TScriptedPlatform : public TPlatformServices {
  private:
   // GCC 12 takes a moved optional<QString> answer for uninitialised (a false
   // alarm of -Wmaybe-uninitialized); the answer is always a constructed one.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
   template <class T, class D>
   static T Next(std::deque<T>& answers, D fallback) {
     if (answers.empty()) return fallback;
@@ -77,7 +79,9 @@ class TScriptedPlatform : public TPlatformServices {
     answers.pop_front();
     return a;
   }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 };
 
 // Installs a scripted platform for the lifetime of the object.

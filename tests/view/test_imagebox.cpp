@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
+#include <algorithm>
+#include <cmath>
 #include <QScrollBar>
 
 #include "ViewTestApp.h"
@@ -150,20 +152,27 @@ TEST(ImageBox, DraggingPansAndClampsTheOrigin) {
   EXPECT_EQ(t.box.HorzScrollBar()->value(), 0);
 }
 
-TEST(ImageBox, ScrollBarStepsMoveByOneAndTen) {
+TEST(ImageBox, ScrollBarStepsFollowTheVisibleExtent) {
   TShownBox t;
   t.Load(2000, 2000, TPixelFormat::pf24bit);
   t.box.SetViewXY(100, 100);
   EXPECT_EQ(t.box.HorzScrollBar()->value(), 100);  // the thumbs follow the origin
   EXPECT_EQ(t.box.VertScrollBar()->value(), 100);
+  // A line is a twentieth of the visible extent (at least 16), a page the extent less a line.
+  const int ch = t.box.Layout().ClientHeight(), cw = t.box.Layout().ClientWidth();
+  const int vLine = std::max(16, int(std::lround(ch / 20.0))), hLine = std::max(16, int(std::lround(cw / 20.0)));
+  ASSERT_GT(vLine, 16);
   t.box.VertScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-  EXPECT_EQ(t.box.ViewY(), 101);
+  EXPECT_EQ(t.box.ViewY(), 100 + vLine);
   t.box.VertScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
-  EXPECT_EQ(t.box.ViewY(), 111);
-  EXPECT_EQ(t.box.VertScrollBar()->value(), 111);
+  EXPECT_EQ(t.box.ViewY(), 100 + ch);
+  EXPECT_EQ(t.box.VertScrollBar()->value(), 100 + ch);
+  t.box.VertScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(t.box.ViewY(), 100 + ch - vLine);
+  t.box.SetViewX(1000);
   t.box.HorzScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
-  EXPECT_EQ(t.box.ViewX(), 90);
-  EXPECT_EQ(t.box.HorzScrollBar()->value(), 90);
+  EXPECT_EQ(t.box.ViewX(), 1000 - (cw - hLine));
+  EXPECT_EQ(t.box.HorzScrollBar()->value(), 1000 - (cw - hLine));
   t.box.HorzScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
   int mx, my;
   t.box.GetMaxViewXY(mx, my);

@@ -44,7 +44,7 @@ TEST(ViewLayout, FitCentresAThousandByFiveHundredPage) {
 }
 
 TEST(ViewLayout, ThinPagesStayAtLeastOnePixelWide) {
-  for (const auto [bw, bh] : {std::pair{1, 20000}, std::pair{20000, 1}}) {
+  for (const auto& [bw, bh] : {std::pair{1, 20000}, std::pair{20000, 1}}) {
     TViewLayout l = Borderless(bw, bh, 600, 400, 100);
     l.Zoom = l.FitZoom();
     l.Update();
@@ -157,15 +157,16 @@ TEST(ViewLayout, StretchTakesThePixelUnderTheDestination) {
 }
 
 TEST(ViewLayout, ScrollSteps) {
-  EXPECT_EQ(ScrollTarget(TScrollRequest::LineUp, 50, 0, 100), 49);
-  EXPECT_EQ(ScrollTarget(TScrollRequest::LineDown, 50, 0, 100), 51);
-  EXPECT_EQ(ScrollTarget(TScrollRequest::PageUp, 50, 0, 100), 40);
-  EXPECT_EQ(ScrollTarget(TScrollRequest::PageDown, 50, 0, 100), 60);
-  EXPECT_EQ(ScrollTarget(TScrollRequest::Top, 50, 0, 100), 0);
-  EXPECT_EQ(ScrollTarget(TScrollRequest::Bottom, 50, 0, 100), 100);
-  EXPECT_EQ(ScrollTarget(TScrollRequest::Other, 50, 0, 100), 50);
+  const TScrollSteps steps{20, 380};
+  EXPECT_EQ(ScrollTarget(TScrollRequest::LineUp, 50, 0, 100, steps), 30);
+  EXPECT_EQ(ScrollTarget(TScrollRequest::LineDown, 50, 0, 100, steps), 70);
+  EXPECT_EQ(ScrollTarget(TScrollRequest::PageUp, 50, 0, 100, steps), -330);
+  EXPECT_EQ(ScrollTarget(TScrollRequest::PageDown, 50, 0, 100, steps), 430);
+  EXPECT_EQ(ScrollTarget(TScrollRequest::Top, 50, 0, 100, steps), 0);
+  EXPECT_EQ(ScrollTarget(TScrollRequest::Bottom, 50, 0, 100, steps), 100);
+  EXPECT_EQ(ScrollTarget(TScrollRequest::Other, 50, 0, 100, steps), 50);
   // Thumb positions past 16 bits are kept (a 400 % page is taller than 65535).
-  EXPECT_EQ(ScrollTarget(TScrollRequest::Thumb, 0, 70000, 80000), 70000);
+  EXPECT_EQ(ScrollTarget(TScrollRequest::Thumb, 0, 70000, 80000, steps), 70000);
 }
 
 TEST(ViewLayout, MouseInteractTable) {

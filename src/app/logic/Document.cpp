@@ -38,7 +38,11 @@ TDocument::TDocument(TImageBoxIO& io) : io_(&io) { InstallLZWCoders(io_->Params(
 
 TDocument::~TDocument() = default;
 
-void TDocument::TakeDepthFromParams() { bitsPerPixel_ = ParamsDepth(Params()); }
+void TDocument::TakeDepthFromParams() {
+  bitsPerPixel_ = ParamsDepth(Params());
+  bitsPerSample_ = Params().BitsPerSample;
+  samplesPerPixel_ = Params().SamplesPerPixel;
+}
 
 std::string TDocument::KeysFileName() const { return doclogic::KeysFileName(PageFileName()); }
 
@@ -50,12 +54,13 @@ void TDocument::LeaveTextMode() {
 
 // List files are kept beside a page by name only: a copy written over the
 // page (or another program) may leave lists of another image there. A record
-// that does not lie wholly on this page cannot describe it, and is dropped.
+// with no pixel on this page (or with its corners reversed) cannot describe
+// it and is dropped; one reaching over an edge is kept, drawing clips it.
 bool TDocument::LoadLists() {
   analysis_.LoadListsFromFile(PageFileName());
   const int64_t w = Page().Width(), h = Page().Height();
   const auto off = [&](const auto& r) {
-    return r.Left < 0 || r.Top < 0 || r.Left > r.Right || r.Top > r.Bottom || r.Right >= w || r.Bottom >= h;
+    return r.Left > r.Right || r.Top > r.Bottom || r.Right < 0 || r.Bottom < 0 || r.Left >= w || r.Top >= h;
   };
   std::erase_if(analysis_.RegionList.Items(), off);
   std::erase_if(analysis_.AreaList.Items(), off);
@@ -65,6 +70,8 @@ bool TDocument::SaveLists() const { return analysis_.SaveListsToFile(PageFileNam
 
 void TDocument::Load(const std::string& name) {
   if (!FileExists(name)) throw EFOpenError("Cannot open file \"" + name + "\"");
+  // The I/O part only opens a PNG and decodes no pixels: say so rather than "no image".
+  if (LowerFileExtension(name) == ".png") throw ENotLoaded("Формат PNG не открывается: " + name);
   TPlainImageHost scratch;
   TImageBoxIO reader;
   reader.SetAttachedImageBox(&scratch);
@@ -91,8 +98,9 @@ void TDocument::Load(const std::string& name) {
   sourceName_ = name;
   sourceTiffPage_ = reader.Params().TIFF_ImageIndex;
   sourceGifImage_ = reader.Params().GIF_ImageIndex;
-  bitsPerPixel_ = ParamsDepth(Params());
+  TakeDepthFromParams();
   modified_ = false;
+  hasPage_ = true;
   PageLoaded(name);
 }
 
@@ -144,16 +152,37 @@ void TDocument::ReplacePage(TDocFormat format, int32_t page) {
   });
 }
 
+void TDocument::WriteWithSaveParams(TDocFormat format, const std::function<void(TIOParamsVals&)>& adjust,
+                                    const std::function<void()>& write) {
+  TIOParamsVals& p = Params();
+  // A page that was never loaded (made in memory) has the depth its parameters say.
+  if (bitsPerPixel_ == 0) TakeDepthFromParams();
+  const auto restore = [&] {
+    p.BitsPerSample = bitsPerSample_;
+    p.SamplesPerPixel = samplesPerPixel_;
+  };
+  restore();
+  SetDocSaveParams(p, format, bitsPerPixel_);
+  if (adjust) adjust(p);
+  try {
+    write();
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+}
+
 bool TDocument::SaveImage() {
   const TDocFormat format = DocSaveFormat(fileName_);
   if (format == TDocFormat::dfNone) return false;
-  TIOParamsVals& p = Params();
-  SetDocSaveParams(p, format, ParamsDepth(p));
-  const bool pages = format == TDocFormat::dfTIFF || format == TDocFormat::dfGIF;
-  if (pages && SameFile(fileName_, sourceName_) && PageCount(format, fileName_) > 1)
-    ReplacePage(format, format == TDocFormat::dfTIFF ? sourceTiffPage_ : sourceGifImage_);
-  else
-    WriteDocument(*io_, format, fileName_);
+  WriteWithSaveParams(format, {}, [&] {
+    const bool pages = format == TDocFormat::dfTIFF || format == TDocFormat::dfGIF;
+    if (pages && SameFile(fileName_, sourceName_) && PageCount(format, fileName_) > 1)
+      ReplacePage(format, format == TDocFormat::dfTIFF ? sourceTiffPage_ : sourceGifImage_);
+    else
+      WriteDocument(*io_, format, fileName_);
+  });
   return true;
 }
 
@@ -167,8 +196,6 @@ bool TDocument::Save() {
 bool TDocument::Export(const std::string& name, const std::function<void(TIOParamsVals&)>& adjust) {
   const TDocFormat format = DocSaveFormat(name);
   if (format == TDocFormat::dfNone) return false;
-  SetDocSaveParams(Params(), format, bitsPerPixel_);
-  if (adjust) adjust(Params());
-  WriteDocument(*io_, format, name);
+  WriteWithSaveParams(format, adjust, [&] { WriteDocument(*io_, format, name); });
   return true;
 }

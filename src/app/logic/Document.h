@@ -42,6 +42,9 @@ class TDocument {
   const TBitmap& Page() const { return *io_->Bitmap(); }
   TImageHost& Host() { return *io_->AttachedImageBox(); }
   // The depth the document has: set by a load and by TakeDepthFromParams.
+  // Every save starts from it, never from what an earlier save left in the
+  // parameters (a GIF save sets them to 8 x 1; the next BMP save still
+  // writes the document's 24 bits).
   int32_t BitsPerPixel() const { return bitsPerPixel_; }
   // After a colour-depth change: the depth becomes what the parameters say.
   void TakeDepthFromParams();
@@ -57,6 +60,10 @@ class TDocument {
   int32_t SourceTiffPage() const { return sourceTiffPage_; }
   int32_t SourceGifImage() const { return sourceGifImage_; }
   std::string KeysFileName() const;
+
+  // True once a file was loaded into the page (until then the view shows
+  // only its blank start bitmap, which nothing fits or zooms).
+  bool HasPage() const { return hasPage_; }
 
   // ---- modified state
   bool HasUnsavedChanges() const { return modified_; }
@@ -79,8 +86,8 @@ class TDocument {
   void EnterTextMode() { textMode_ = true; }
   // Leaving pseudo-text mode forgets the lists.
   void LeaveTextMode();
-  // The list files beside FileName: loaded (records not wholly on the page
-  // dropped; true when both hold records, the window then enters
+  // The list files beside FileName: loaded (records with no pixel on the
+  // page dropped; true when both hold records, the window then enters
   // pseudo-text mode) and written (true when both were written).
   bool LoadLists();
   bool SaveLists() const;
@@ -154,6 +161,10 @@ class TDocument {
 
  private:
   void ReplacePage(TDocFormat format, int32_t page);
+  // The save table for `format` on the document's own depth, `write`, and
+  // the parameters' depth put back to the document's afterwards.
+  void WriteWithSaveParams(TDocFormat format, const std::function<void(TIOParamsVals&)>& adjust,
+                           const std::function<void()>& write);
 
   std::unique_ptr<TPlainImageHost> ownHost_;
   std::unique_ptr<TImageBoxIO> ownIo_;
@@ -164,7 +175,11 @@ class TDocument {
   int32_t sourceTiffPage_ = 0;
   int32_t sourceGifImage_ = 0;
   int32_t bitsPerPixel_ = 0;
+  // The parameters' depth that goes with bitsPerPixel_ (a 16-bit BMP is 5 x 3).
+  int32_t bitsPerSample_ = 8;
+  int32_t samplesPerPixel_ = 3;
   bool modified_ = false;
+  bool hasPage_ = false;
   bool textMode_ = false;
 
   // pages and undo (DocumentPages.cpp)

@@ -13,6 +13,11 @@ std::string FileNamePart(const std::string& path) {
 
 std::string DocCaption(const std::string& docFileName) { return "Pagorin:  " + FileNamePart(docFileName); }
 
+std::string FileMessage(const std::string& what, const std::string& fileName, const std::string& reason) {
+  if (!fileName.empty() && reason.find(fileName) != std::string::npos) return reason;
+  return what + " \"" + fileName + "\": " + reason;
+}
+
 std::string KeysFileName(const std::string& docFileName) { return ::KeysFileName(docFileName); }
 
 std::optional<int> DepthIndex(int bitsPerPixel) {

@@ -14,6 +14,10 @@ std::string FileNamePart(const std::string& path);
 // "Pagorin:  " followed by the file-name part of the document name.
 std::string DocCaption(const std::string& docFileName);
 
+// A message about the file `fileName`: `reason` as it is when it names the
+// file already, else `what` "fileName": reason.
+std::string FileMessage(const std::string& what, const std::string& fileName, const std::string& reason);
+
 // The keys image of a document, beside it in its folder: page.tif has
 // page_keys.bmp (the rule of KeysFileName in pseudotext/KeysAssembly.h,
 // which also settles names without a three-letter extension).

@@ -51,6 +51,20 @@ int32_t ZoomOutStep(int32_t n) {
   return n;
 }
 
+int32_t WheelZoomStep(int32_t n, int32_t notches) {
+  for (; notches > 0; --notches) {
+    const int32_t next = ZoomInStep(n);
+    if (next == n) break;
+    n = next;
+  }
+  for (; notches < 0; ++notches) {
+    const int32_t next = ZoomOutStep(n);
+    if (next == n) break;
+    n = next;
+  }
+  return n;
+}
+
 int32_t FitWidthZoom(int32_t viewWidth, int32_t bitmapWidth) {
   if (bitmapWidth <= 0) return 0;
   return int32_t(std::trunc((double(viewWidth - 20) / double(bitmapWidth)) * 100.0));

@@ -36,6 +36,10 @@ inline constexpr int32_t kZoomLevels[] = {800, 400, 200, 100, 75, 50, 25};
 int32_t ZoomInStep(int32_t n);
 int32_t ZoomOutStep(int32_t n);
 
+// The zoom `notches` wheel notches away from `n` through the step table:
+// forward (positive) zooms in, backward out; the ends of the table stop it.
+int32_t WheelZoomStep(int32_t n, int32_t notches);
+
 // Zoom of "По ширине": trunc(((view width - 20) / bitmap width) * 100),
 // of "По высоте": trunc((client height / bitmap height) * 100); 0 for an
 // empty bitmap (the view ignores zooms below 1).
