@@ -243,8 +243,12 @@ class TMonkey : public doctest::TDocWindow {
     for (int32_t i = 0; i < doc.Regions().Count(); ++i) anyMarked = anyMarked || doc.Regions()[i].Marked;
     if (!flags.regions && !flags.areas && !anyMarked && doctest::Pixels(clean) != doctest::Pixels(page))
       fail("the page without outlines differs from the page shown");
-    ::Highlight(clean, doc.Regions(), doc.Areas(), flags);
-    if (doctest::Pixels(clean) != doctest::Pixels(page)) fail("Highlight twice changed pixels");
+    // Comment mode keeps the whole overlay, the marks too, off the page.
+    if (comment && doctest::Pixels(clean) != doctest::Pixels(page)) fail("an overlay on the page in comment mode");
+    if (!comment) {
+      ::Highlight(clean, doc.Regions(), doc.Areas(), flags);
+      if (doctest::Pixels(clean) != doctest::Pixels(page)) fail("Highlight twice changed pixels");
+    }
 
     // The bands and menus of what is shown.
     const TShownDisplay shown = f.PseudoText().Display.Shown;
