@@ -11,6 +11,8 @@
 #include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <cmath>
+#include <new>
+#include <vector>
 
 #include "Dialogs.h"
 #include "MainUnit.h"
@@ -145,6 +147,9 @@ void TMainForm::ShowCommentPreview() {
   TBitmap asPage(img.width(), img.height(), canvas.Monochrome() ? TPixelFormat::pf1bit : TPixelFormat::pf24bit);
   QImageToBitmap(img, asPage);
   QImage zoomed(zw, zh, QImage::Format_RGB32);
+  // At a very high zoom the preview can be larger than memory allows: say so
+  // rather than draw into nothing.
+  if (zoomed.isNull()) throw std::bad_alloc();
   RenderZoomed(asPage, zw, zh, TViewRect{0, 0, zw, zh}, reinterpret_cast<uint32_t*>(zoomed.bits()),
                size_t(zoomed.bytesPerLine()) / sizeof(uint32_t));
   if (canvas.Monochrome()) {
@@ -154,15 +159,20 @@ void TMainForm::ShowCommentPreview() {
       for (int x = 0; x < img.width(); ++x)
         if ((img.pixel(x, y) & 0xFFFFFF) == (blue & 0xFFFFFF)) caret |= QRect(x, y, 1, 1);
     if (!caret.isNull()) {
-      // Every zoomed pixel whose block meets the caret.
-      auto meets = [](int32_t z, int32_t len, int32_t zoomedLen, int lo, int hi) {
-        const TZoomSpan s = ZoomSpan(z, len, zoomedLen);
-        return s.Start <= hi && s.End > lo;
+      // Every zoomed pixel whose block meets the caret: the columns and the
+      // rows that meet it, found once per axis.
+      auto meeting = [](int32_t zoomedLen, int32_t len, int lo, int hi) {
+        std::vector<int32_t> hits;
+        for (int32_t z = 0; z < zoomedLen; ++z) {
+          const TZoomSpan s = ZoomSpan(z, len, zoomedLen);
+          if (s.Start <= hi && s.End > lo) hits.push_back(z);
+        }
+        return hits;
       };
-      for (int32_t y = 0; y < zh; ++y) {
-        if (!meets(y, img.height(), zh, caret.top(), caret.bottom())) continue;
-        for (int32_t x = 0; x < zw; ++x)
-          if (meets(x, img.width(), zw, caret.left(), caret.right())) zoomed.setPixel(x, y, blue);
+      const std::vector<int32_t> columns = meeting(zw, img.width(), caret.left(), caret.right());
+      for (const int32_t y : meeting(zh, img.height(), caret.top(), caret.bottom())) {
+        auto* row = reinterpret_cast<QRgb*>(zoomed.scanLine(y));
+        for (const int32_t x : columns) row[x] = blue;
       }
     }
   }

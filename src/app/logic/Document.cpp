@@ -52,7 +52,20 @@ void TDocument::LeaveTextMode() {
   analysis_.AreaList.Clear();
 }
 
-bool TDocument::LoadLists() { return analysis_.LoadListsFromFile(PageFileName()); }
+// List files are kept beside a page by name only: a copy written over the
+// page (or another program) may leave lists of another image there. A record
+// with no pixel on this page (or with its corners reversed) cannot describe
+// it and is dropped; one reaching over an edge is kept, drawing clips it.
+bool TDocument::LoadLists() {
+  analysis_.LoadListsFromFile(PageFileName());
+  const int64_t w = Page().Width(), h = Page().Height();
+  const auto off = [&](const auto& r) {
+    return r.Left > r.Right || r.Top > r.Bottom || r.Right < 0 || r.Bottom < 0 || r.Left >= w || r.Top >= h;
+  };
+  std::erase_if(analysis_.RegionList.Items(), off);
+  std::erase_if(analysis_.AreaList.Items(), off);
+  return analysis_.AreaList.Count() > 0 && analysis_.RegionList.Count() > 0;
+}
 bool TDocument::SaveLists() const { return analysis_.SaveListsToFile(PageFileName()); }
 
 void TDocument::Load(const std::string& name) {

@@ -86,9 +86,9 @@ class TDocument {
   void EnterTextMode() { textMode_ = true; }
   // Leaving pseudo-text mode forgets the lists.
   void LeaveTextMode();
-  // The list files beside FileName: loaded (true when both hold records,
-  // the window then enters pseudo-text mode) and written (true when both
-  // were written).
+  // The list files beside FileName: loaded (records with no pixel on the
+  // page dropped; true when both hold records, the window then enters
+  // pseudo-text mode) and written (true when both were written).
   bool LoadLists();
   bool SaveLists() const;
 
