@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchCommon.h"
+
 extern char** environ;
 
 namespace {
@@ -168,6 +170,9 @@ int main(int argc, char** argv) {
     worst = std::max(worst, ratio);
     std::printf("%s: ours %.1f ms [%.1f-%.1f], libtiff + table %.1f ms [%.1f-%.1f], ours/peer %.3f (goal <= 1.0)\n",
                 r.name, ours.Median(), ours.Min(), ours.Max(), peer.Median(), peer.Min(), peer.Max(), ratio);
+    const bench::TPair spread{bench::Stats(ours.v), bench::Stats(peer.v)};
+    bench::Row(std::string(r.name) + " (vs libtiff decode + table expansion to RGB)", ours.Median(), peer.Median(), 1.0,
+               bench::Spread(spread));
   }
   std::filesystem::remove_all(dir);
   std::printf("dump worst ours/peer ratio: %.3f\n", worst);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchCommon.h"
 #include "analysis/Analysis.h"
 #include "imageio/Imageboxio.h"
 #include "imaging/ImageHost.h"
@@ -80,6 +81,14 @@ QImage AreaImage(const TBitmap& page, const TAreaRec& a) {
       img.setPixel(x, y, qRgb(c.r, c.g, c.b));
     }
   return img;
+}
+
+// "ours%/peer%": each side's interquartile range over its median.
+std::string SpreadText(const TStats& ours, const TStats& peer) {
+  const auto pct = [](const TStats& s) { return s.median > 0 ? 100 * (s.q3 - s.q1) / s.median : 0.0; };
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.0f%%/%.0f%%", pct(ours), pct(peer));
+  return buf;
 }
 
 void Print(const char* what, const TStats& s) {
@@ -165,6 +174,9 @@ int main() {
     const double ratio = ours.median / peer.median;
     std::printf("  ours / Qt: %.3f\n", ratio);
     worst = std::max(worst, ratio);
+    const std::string depth = fmt == TPixelFormat::pf1bit ? "1 bit" : "24 bits";
+    bench::Row("display of the largest area, " + depth + " (vs QImage::scaled fast of the area)", ours.median / 1000,
+               peer.median / 1000, 1.0, SpreadText(ours, peer));
 
     for (const int32_t w : {600, 1000}) {
       std::vector<double> t;
@@ -177,6 +189,9 @@ int main() {
       const TStats s = Stats(t);
       std::printf("  reflow of the whole page, width %4d: %dx%d, median %.2f ms (quartiles %.2f .. %.2f)\n", w,
                   all.Width(), all.Height(), s.median, s.q1, s.q3);
+      bench::Row("reflow of the whole page, " + depth + ", width " + std::to_string(w) +
+                     " (vs QImage::scaled of the largest area)",
+                 s.median, peer.median / 1000, 0, SpreadText(s, peer));
     }
   }
   std::printf("pseudo-text display ours/Qt QImage::scaled (worse of 1 and 24 bits) ratio: %.3f\n", worst);

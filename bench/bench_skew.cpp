@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchCommon.h"
 #include "analysis/Skew.h"
 #include "imageio/Imageboxio.h"
 #include "imaging/Imageboxproc.h"
@@ -93,6 +94,13 @@ int main(int argc, char** argv) {
   const double angles[] = {0, 0.3, -0.3, 1, -1, 2.5, -2.5, 5, -5};
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
   double oursSum = 0, leptSum = 0;
+  // Each round's time over all pages and turns, for the spread of the total.
+  std::vector<double> oursRounds(size_t(rounds), 0.0), leptRounds(size_t(rounds), 0.0);
+  struct TErrors {
+    const char* name;
+    TPageResult worst;
+  };
+  std::vector<TErrors> errors;
   bool errorsOk = true, any = false;
   std::printf("%-16s %6s %8s | %8s %8s | %8s %8s | %7s %7s %6s %s\n", "page", "turn", "truth", "ours", "error",
               "Lept.", "error", "ours ms", "Lept.ms", "ratio", "ratio spread");
@@ -134,6 +142,8 @@ int main(int argc, char** argv) {
         }
         ours.push_back(tOurs);
         lept.push_back(tLept);
+        oursRounds[size_t(r)] += tOurs;
+        leptRounds[size_t(r)] += tLept;
         ratio.push_back(tOurs / tLept);
       }
       pixDestroy(&pix);
@@ -151,6 +161,7 @@ int main(int argc, char** argv) {
     }
     const bool ok = pr.oursWorst <= pr.leptWorst;
     errorsOk = errorsOk && ok;
+    errors.push_back({name, pr});
     std::printf("%-16s worst error: ours %.4f, Leptonica %.4f%s\n", name, pr.oursWorst, pr.leptWorst,
                 ok ? "" : "  <- ours larger");
   }
@@ -162,5 +173,11 @@ int main(int argc, char** argv) {
   std::printf("skew time ours/Leptonica pixFindSkew total ratio: %.3f (goal <= 1.0: %s)\n", total,
               total <= 1.0 ? "met" : "NOT met");
   std::printf("angle error no larger than Leptonica's on every page: %s\n", errorsOk ? "met" : "NOT met");
+  const bench::TPair spread{bench::Stats(oursRounds), bench::Stats(leptRounds)};
+  bench::Row("skew of the fixture pages turned by 0 to 5 degrees (vs pixFindSkew)", oursSum, leptSum, 1.0,
+             bench::Spread(spread));
+  for (const TErrors& e : errors)
+    bench::Row(std::string("worst angle error on ") + e.name + " (vs pixFindSkew) [degrees]", e.worst.oursWorst,
+               e.worst.leptWorst, 0);
   return 0;
 }

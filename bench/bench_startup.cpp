@@ -41,6 +41,7 @@
 #include "app/MainUnit.h"
 #include "app/PagorinApplication.h"
 #include "app/PlatformServices.h"
+#include "app/WindowSettings.h"
 #include "../tests/support/ScriptedPlatform.h"
 #include "imageio/DocSave.h"
 #include "imageio/Imageboxio.h"
@@ -51,6 +52,23 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+// A settings location of this run's own (XDG_CONFIG_HOME of the programs
+// started, the settings file of the window built here), so that no window
+// measured restores the geometry the user's window left behind, or stores
+// its own over it. Removed when the program ends.
+struct TSettingsHome {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("pagorin-bench-startup-" + std::to_string(getpid()));
+  TSettingsHome() { std::filesystem::create_directories(dir); }
+  ~TSettingsHome() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+const TSettingsHome& SettingsHome() {
+  static const TSettingsHome home;
+  return home;
+}
 
 // Milliseconds this process had run before `main` took its first reading
 // (process start time from /proc, clock-tick resolution).
@@ -136,8 +154,10 @@ double FirstFrameMs(const std::string& program, const std::string& hook, const s
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string v = *e;
-    if (v.rfind("QT_QPA_PLATFORM=", 0) != 0 && v.rfind("LD_PRELOAD=", 0) != 0) env.push_back(v);
+    if (v.rfind("QT_QPA_PLATFORM=", 0) != 0 && v.rfind("LD_PRELOAD=", 0) != 0 && v.rfind("XDG_CONFIG_HOME=", 0) != 0)
+      env.push_back(v);
   }
+  env.push_back("XDG_CONFIG_HOME=" + SettingsHome().dir.string());
   env.push_back("QT_QPA_PLATFORM=offscreen");
   env.push_back("LD_PRELOAD=" + hook);
   env.push_back("PAGORIN_BENCH_FRAME_FD=" + std::to_string(childFd));
@@ -263,6 +283,7 @@ int main(int argc, char** argv) {
   const auto formsStart = Clock::now();
   // No dialog may block: messages are collected instead.
   TScopedScriptedPlatform platform;
+  SetSettingsFile(QString::fromStdString((SettingsHome().dir / "settings.ini").string()));
   TAppForms forms;
   CreateAppForms(forms, {QString::fromLocal8Bit(file.c_str())});  // the file named on the command line
   TMainForm& f = *forms.MainForm;
