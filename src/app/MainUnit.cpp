@@ -670,12 +670,6 @@ void TMainForm::ViewImageProgress(int per) { MainProgressBar->setValue(std::clam
 void TMainForm::HourOn() { Platform().SetCursor(Qt::WaitCursor); }
 void TMainForm::HourOff() { Platform().SetCursor(Qt::ArrowCursor); }
 
-void TMainForm::NotAvailableYet(const QString& what) {
-  Platform().MessageBox(this, QMessageBox::Information, QStringLiteral("Pagorin"),
-                        QStringLiteral("%1 пока недоступно: эта функция ещё не реализована.").arg(what),
-                        QMessageBox::Ok);
-}
-
 // Closing the main window ends the program, whatever other windows are open.
 // Unsaved changes are asked about first (save, don't save, cancel); a
 // cancelled question or a save that failed keeps the program open.

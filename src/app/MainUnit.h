@@ -140,8 +140,6 @@ class TMainForm : public QMainWindow {
   void HelpClick();
   void TechSuppClick();
   void ViewImageProgress(int per);
-  // Says plainly that a command is not available yet (its handler is not built).
-  void NotAvailableYet(const QString& what);
 
   // ---- document (MainDocument.cpp)
   void OpenFileSpeedButtonClick();
