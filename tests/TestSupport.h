@@ -28,7 +28,8 @@ inline std::filesystem::path TempDir(const std::string& tag) {
   if (info) name += std::string("_") + info->test_suite_name() + "_" + info->name();
   for (char& c : name)
     if (c == '/') c = '_';
-  auto p = std::filesystem::temp_directory_path() / "pagorin-tests" / name;
+  // One folder per process, so that two runs of the tests at once keep apart.
+  auto p = std::filesystem::temp_directory_path() / ("pagorin-tests-" + std::to_string(getpid())) / name;
   std::filesystem::remove_all(p);
   std::filesystem::create_directories(p);
   return p;
