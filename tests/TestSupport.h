@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace testsupport {
@@ -22,7 +23,10 @@ inline std::filesystem::path TempDir(const std::string& tag) {
   if (info) name += std::string("_") + info->test_suite_name() + "_" + info->name();
   for (char& c : name)
     if (c == '/') c = '_';
-  auto p = std::filesystem::temp_directory_path() / "pagorin-tests" / name;
+  // One root per build folder: test runs of two checkouts on one machine (a developer's and
+  // CI's, say) must not empty each other's folders.
+  const std::string root = "pagorin-tests-" + std::to_string(std::hash<std::string>{}(PAGORIN_BINARY_DIR) % 1000000);
+  auto p = std::filesystem::temp_directory_path() / root / name;
   std::filesystem::remove_all(p);
   std::filesystem::create_directories(p);
   return p;
