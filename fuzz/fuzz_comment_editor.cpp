@@ -108,6 +108,25 @@ int32_t BurnRow(int32_t y, size_t k, int32_t lh) {
   return int32_t(std::min<int64_t>(int64_t(y) + int64_t(k) * lh, INT32_MAX));
 }
 
+// Well-formed UTF-8: shortest forms, no surrogates, nothing past U+10FFFF.
+bool ValidUtf8(const std::string& s) {
+  for (size_t i = 0; i < s.size();) {
+    const uint8_t b = uint8_t(s[i]);
+    const int len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    if (len == 0 || i + size_t(len) > s.size()) return false;
+    uint32_t c = len == 1 ? b : len == 2 ? b & 0x1F : len == 3 ? b & 0x0F : b & 0x07;
+    for (int k = 1; k < len; ++k) {
+      const uint8_t t = uint8_t(s[i + size_t(k)]);
+      if ((t & 0xC0) != 0x80) return false;
+      c = c << 6 | (t & 0x3F);
+    }
+    const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < least[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    i += size_t(len);
+  }
+  return true;
+}
+
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 // The pixel size the window's font would have.
@@ -436,6 +455,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
       case 9: {
+        if (op & 0x80) {
+          // The editor's text to and from UTF-8, as the CLI and the
+          // clipboard give it: any bytes in, well-formed UTF-8 out, and a
+          // well-formed string comes back as it went.
+          std::string bytes;
+          const int n = in.U8() % 24;
+          for (int i = 0; i < n; ++i) bytes.push_back(char(in.U8()));
+          const std::u32string text = Utf8ToU32(bytes);
+          CHECK(text.size() <= bytes.size());
+          const std::string back = U32ToUtf8(text);
+          CHECK(ValidUtf8(back));
+          CHECK(Utf8ToU32(back) == text);
+          if (ValidUtf8(bytes)) CHECK(back == bytes);
+          std::u32string any;
+          for (int i = 0; i < n; ++i) any.push_back(CodePoint(in));
+          const std::string coded = U32ToUtf8(any);
+          CHECK(ValidUtf8(coded));
+          const std::u32string decoded = Utf8ToU32(coded);
+          CHECK(decoded.size() == any.size());
+          for (size_t i = 0; i < any.size(); ++i) {
+            const bool valid = any[i] <= 0x10FFFF && !(any[i] >= 0xD800 && any[i] <= 0xDFFF);
+            CHECK(decoded[i] == (valid ? any[i] : U'\uFFFD'));
+          }
+          break;
+        }
         // The view's zoom changed while the mode is on.
         const double scale = Real(in);
         h.ed.SetScale(scale);
