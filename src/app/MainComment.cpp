@@ -94,7 +94,7 @@ void TMainForm::ConnectEditing() {
     if (!CommentEditor().ModeActive()) return;
     RunGuarded([&] {
       if (kind == 1 && ViewImage->Zoom() > 0) CommentEditor().SetScale(100.0 / ViewImage->Zoom());
-      PlaceCommentPreview();
+      ShowCommentPreview();
     });
   });
 }
@@ -118,39 +118,42 @@ void TMainForm::SwitchCommentMode(bool on) {
   for (const TActionId id : kViewMainMenus) Action(id)->setVisible(!on);
 }
 
-void TMainForm::PlaceCommentPreview() {
-  if (!CommentEditor().Typing()) return;
-  const TCommentPreviewCanvas& canvas = CommentCanvas();
-  const TViewLayout& l = ViewImage->Layout();
-  const double dpr = ViewImage->devicePixelRatioF();
-  // The comment's bitmap point in the view, the inverse of XScr2Bmp.
-  const long double dx = (long double)CommentEditor().X() * l.Zoom / 100.0L - l.ViewX + l.OffsetX;
-  const long double dy = (long double)CommentEditor().Y() * l.Zoom / 100.0L - l.ViewY + l.OffsetY;
-  const int left = ViewImage->x() + int(std::lround(dx / dpr)) + ViewScrollBox->HorzPosition();
-  const int top = ViewImage->y() + int(std::lround(dy / dpr)) + ViewScrollBox->VertPosition();
-  const QSize control = canvas.ControlSize();
-  ViewScrollBox->PlaceControl(CommentImage, left, top, std::max(1, int(std::lround(control.width() / dpr))),
-                              std::max(1, int(std::lround(control.height() / dpr))));
-}
-
 // The preview bitmap is in page pixels and the control in view pixels: the
 // bitmap is drawn into the control as the view draws the page at this zoom
 // (below 100 % a block of page pixels becomes its grey or mean colour), in
 // the page's depth, so the preview looks as the burned text will look. The
-// blue caret, which a 1-bit page cannot hold, is drawn over it.
+// blue caret, which a 1-bit page cannot hold, is drawn over it. Only the
+// part of the zoomed preview over the page view is drawn and placed: at a
+// high zoom the whole of it could pass what memory holds.
 void TMainForm::ShowCommentPreview() {
   if (!CommentEditor().Typing()) return;
   const TCommentPreviewCanvas& canvas = CommentCanvas();
   const QImage& img = canvas.Image();
   const int32_t zw = std::max(1, canvas.ControlSize().width());
   const int32_t zh = std::max(1, canvas.ControlSize().height());
+
+  // The comment's bitmap point in the view's device pixels (the inverse of
+  // XScr2Bmp), then the part of the preview inside the view.
+  const TViewLayout& l = ViewImage->Layout();
+  const double dpr = ViewImage->devicePixelRatioF();
+  const long double dx = (long double)CommentEditor().X() * l.Zoom / 100.0L - l.ViewX + l.OffsetX;
+  const long double dy = (long double)CommentEditor().Y() * l.Zoom / 100.0L - l.ViewY + l.OffsetY;
+  const long double viewW = std::ceil(ViewImage->width() * dpr), viewH = std::ceil(ViewImage->height() * dpr);
+  auto clip = [](long double v, int32_t len) { return int32_t(std::clamp<long double>(v, 0, len)); };
+  const TViewRect part{clip(std::floor(-dx), zw), clip(std::floor(-dy), zh), clip(std::ceil(viewW - dx), zw),
+                       clip(std::ceil(viewH - dy), zh)};
+  if (part.IsEmpty()) {
+    // Scrolled out of sight: nothing to draw until it comes back.
+    CommentImage->hide();
+    return;
+  }
+  commentPreviewPart_ = QPoint(part.Left, part.Top);
+
   TBitmap asPage(img.width(), img.height(), canvas.Monochrome() ? TPixelFormat::pf1bit : TPixelFormat::pf24bit);
   QImageToBitmap(img, asPage);
-  QImage zoomed(zw, zh, QImage::Format_RGB32);
-  // At a very high zoom the preview can be larger than memory allows: say so
-  // rather than draw into nothing.
+  QImage zoomed(part.Width(), part.Height(), QImage::Format_RGB32);
   if (zoomed.isNull()) throw std::bad_alloc();
-  RenderZoomed(asPage, zw, zh, TViewRect{0, 0, zw, zh}, reinterpret_cast<uint32_t*>(zoomed.bits()),
+  RenderZoomed(asPage, zw, zh, part, reinterpret_cast<uint32_t*>(zoomed.bits()),
                size_t(zoomed.bytesPerLine()) / sizeof(uint32_t));
   if (canvas.Monochrome()) {
     const QRgb blue = qRgb(0, 0, 255);
@@ -159,29 +162,33 @@ void TMainForm::ShowCommentPreview() {
       for (int x = 0; x < img.width(); ++x)
         if ((img.pixel(x, y) & 0xFFFFFF) == (blue & 0xFFFFFF)) caret |= QRect(x, y, 1, 1);
     if (!caret.isNull()) {
-      // Every zoomed pixel whose block meets the caret: the columns and the
+      // Every drawn pixel whose block meets the caret: the columns and the
       // rows that meet it, found once per axis.
-      auto meeting = [](int32_t zoomedLen, int32_t len, int lo, int hi) {
+      auto meeting = [](int32_t from, int32_t to, int32_t zoomedLen, int32_t len, int lo, int hi) {
         std::vector<int32_t> hits;
-        for (int32_t z = 0; z < zoomedLen; ++z) {
+        for (int32_t z = from; z < to; ++z) {
           const TZoomSpan s = ZoomSpan(z, len, zoomedLen);
-          if (s.Start <= hi && s.End > lo) hits.push_back(z);
+          if (s.Start <= hi && s.End > lo) hits.push_back(z - from);
         }
         return hits;
       };
-      const std::vector<int32_t> columns = meeting(zw, img.width(), caret.left(), caret.right());
-      for (const int32_t y : meeting(zh, img.height(), caret.top(), caret.bottom())) {
+      const std::vector<int32_t> columns =
+          meeting(part.Left, part.Right, zw, img.width(), caret.left(), caret.right());
+      for (const int32_t y : meeting(part.Top, part.Bottom, zh, img.height(), caret.top(), caret.bottom())) {
         auto* row = reinterpret_cast<QRgb*>(zoomed.scanLine(y));
         for (const int32_t x : columns) row[x] = blue;
       }
     }
   }
   TBitmap& shown = CommentImage->Bitmap();
-  shown.SetSize(zw, zh, TPixelFormat::pf24bit);
+  shown.SetSize(part.Width(), part.Height(), TPixelFormat::pf24bit);
   QImageToBitmap(zoomed, shown);
   // One bitmap pixel per device pixel: the control, in widget pixels, stretches it.
   CommentImage->SetStretch(true);
-  PlaceCommentPreview();
+  const int left = ViewImage->x() + int(std::lround((dx + part.Left) / dpr)) + ViewScrollBox->HorzPosition();
+  const int top = ViewImage->y() + int(std::lround((dy + part.Top) / dpr)) + ViewScrollBox->VertPosition();
+  ViewScrollBox->PlaceControl(CommentImage, left, top, std::max(1, int(std::lround(part.Width() / dpr))),
+                              std::max(1, int(std::lround(part.Height() / dpr))));
   CommentImage->setEnabled(true);
   CommentImage->show();
   CommentImage->raise();
@@ -216,8 +223,17 @@ void TMainForm::InsertCommentPopUpMenuClick() {
   CommentCanvas().SetMonochrome(page.BitsPerPixel() == 1);
   // The overlay comes off for the whole of comment mode.
   if (!ed.ModeActive()) Highlight();
-  const TCommentEditor::TInsert r = ed.InsertComment(x, y, page.Width(), page.Height(), 100.0 / ViewImage->Zoom());
-  if (r.modeEntered) SwitchCommentMode(true);
+  // The mode's menus and bands follow the editor even when drawing the
+  // first preview fails (the failure is shown; the mode stays, as entered).
+  const bool wasActive = ed.ModeActive();
+  try {
+    ed.InsertComment(x, y, page.Width(), page.Height(), 100.0 / ViewImage->Zoom());
+  } catch (...) {
+    if (!wasActive && ed.ModeActive()) SwitchCommentMode(true);
+    TakeCommentKeys(ed.Typing());
+    throw;
+  }
+  if (!wasActive && ed.ModeActive()) SwitchCommentMode(true);
   ShowCommentPreview();
   TakeCommentKeys(true);
 }
@@ -304,8 +320,10 @@ QVariant TMainForm::inputMethodQuery(Qt::InputMethodQuery query) const {
       if (ed.Typing() && CommentImage->isVisible() && commentCanvas_) {
         const double s = ed.Scale() > 0 ? ed.Scale() : 1.0;
         const int32_t textWidth = CommentTextWidth(ed.Font(), commentCanvas_->Monochrome(), ed.Line(ed.CurrentLine()));
-        const QPoint at =
-            CommentImage->mapTo(this, QPoint(int((textWidth + 1) / s), int(ed.CurrentLine() * ed.LineHeight() / s)));
+        // The control shows the preview from commentPreviewPart_ on.
+        const QPoint at = CommentImage->mapTo(
+            this, QPoint(int((textWidth + 1) / s) - commentPreviewPart_.x(),
+                         int(ed.CurrentLine() * ed.LineHeight() / s) - commentPreviewPart_.y()));
         return QRect(at, QSize(std::max(1, int(4 / s)), std::max(1, int(ed.LineHeight() / s))));
       }
       return QMainWindow::inputMethodQuery(query);

@@ -234,4 +234,6 @@ void TMainForm::ImageModifyed() {
 void TMainForm::ImageSaved() {
   document_->MarkSaved();
   SetEnabled(kUnsavedCommands, false);
+  // Saved over its own file, a document may have fewer pages now.
+  ShowPageCommands();
 }

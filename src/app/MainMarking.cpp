@@ -140,7 +140,9 @@ void TMainForm::ViewCopyToFileMenuClick() {
   ResetTmpImage();
   if (!FileSaveDialog->Execute(this)) return;
   const TWaitCursor hour(*this);
-  SaveBitmapBMP(picture, LocalName(FileSaveDialog->FileName), document_->Params().DpiX, document_->Params().DpiY);
+  const std::string name = LocalName(FileSaveDialog->FileName);
+  SaveBitmapBMP(picture, name, document_->Params().DpiX, document_->Params().DpiY);
+  CopyWritten(name);
 }
 
 void TMainForm::ViewCopyToKeysMenuClick() {
@@ -154,6 +156,7 @@ void TMainForm::ViewCopyToKeysMenuClick() {
   ResetTmpImage();
   // The whole file is replaced, without asking.
   SaveBitmapBMP(picture, document_->KeysFileName(), document_->Params().DpiX, document_->Params().DpiY);
+  CopyWritten(document_->KeysFileName());
   Action(TActionId::ViewShowKeysMenu)->setEnabled(true);
 }
 

@@ -49,11 +49,17 @@ void TMainForm::ShowPage(int32_t page) {
     MainProgressBar->setValue(0);
     ViewImage->show();
     HourOff();
+    ShowPageCommands();  // the file may have fewer pages than it had
     throw;
   }
   MainProgressBar->setValue(0);
   setWindowTitle(QString::fromStdString(doclogic::DocCaption(document_->FileName())));
   AfterLoad();
+}
+
+void TMainForm::CopyWritten(const std::string& name) {
+  document_->FileWritten(name);
+  ShowPageCommands();
 }
 
 void TMainForm::ShowPageCommands() {

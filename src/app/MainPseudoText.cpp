@@ -129,6 +129,7 @@ void TMainForm::CopyToFileMenuClick() {
   if (pseudoText_.Display.Shown != TShownDisplay::sdPseudoText) return;
   if (!FileSaveDialog->Execute(this)) return;
   const TWaitCursor hour(*this);
-  SaveBitmapBMP(TextViewImage->Bitmap(), QFile::encodeName(FileSaveDialog->FileName).toStdString(),
-                document_->Params().DpiX, document_->Params().DpiY);
+  const std::string name = QFile::encodeName(FileSaveDialog->FileName).toStdString();
+  SaveBitmapBMP(TextViewImage->Bitmap(), name, document_->Params().DpiX, document_->Params().DpiY);
+  CopyWritten(name);
 }

@@ -285,8 +285,8 @@ class TMainForm : public QMainWindow {
   TCommentPreviewCanvas& CommentCanvas();
   // Menus, popup items and bands of comment mode, or of the normal view.
   void SwitchCommentMode(bool on);
-  // The preview over the page at the comment's bitmap point, sized for the zoom.
-  void PlaceCommentPreview();
+  // The preview over the page at the comment's bitmap point, sized for the
+  // zoom; only its part inside the page view is drawn.
   void ShowCommentPreview();
   void HideCommentPreview();
   // The window takes the keys and the input method while a comment is typed.
@@ -316,6 +316,9 @@ class TMainForm : public QMainWindow {
   bool MayLeavePage();
   // The navigation items and the pages band follow the page shown.
   void ShowPageCommands();
+  // After a picture was written to `name`: it may have been the document's
+  // own file, whose pages are then counted again.
+  void CopyWritten(const std::string& name);
 
   // ---- undo (MainUndo.cpp)
   void UndoMenuClick();
@@ -388,6 +391,7 @@ class TMainForm : public QMainWindow {
   // Where the page view's popup menu was last opened, in the view's widget coordinates.
   QPoint popupPoint_;
   TCommentPreviewCanvas* commentCanvas_ = nullptr;  // owned by a child object of the window
+  QPoint commentPreviewPart_;  // where the drawn part starts in the zoomed preview
   QStringList arguments_;
 
   // ---- wheel, keys and the status texts (MainView.cpp, MainStatus.cpp)

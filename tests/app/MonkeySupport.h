@@ -365,11 +365,8 @@ class TMonkey : public doctest::TDocWindow {
     WriteTiffPages(dir_ / "pages.tif", {p0.Page, p1.Page, p2});
     ASSERT_TRUE(SaveListsToFile((dir_ / "pages.tif").string(), p0.Areas, p0.Regions));
     ASSERT_TRUE(SaveListsToFile((dir_ / "pages_page2.tif").string(), p1.Areas, p1.Regions));
-    if (!bigPage.empty()) {
-      fs::copy_file(bigPage, dir_ / "page.tif");
-    } else {
-      edittest::WriteLetterPage(dir_ / "page.bmp", LetterPage(180, 120, {{10, 10, 100, 60}, {110, 70, 170, 110}}));
-    }
+    edittest::WriteLetterPage(dir_ / "page.bmp", LetterPage(180, 120, {{10, 10, 100, 60}, {110, 70, 170, 110}}));
+    if (!bigPage.empty()) fs::copy_file(bigPage, dir_ / "page.tif");
     std::ofstream(dir_ / "garbage.tif", std::ios::binary) << "II*\0\x08\0\0\0\xff\xff garbage";
     std::ofstream(dir_ / "file.txt") << "a file where a folder is expected";
   }
@@ -406,7 +403,13 @@ class TMonkey : public doctest::TDocWindow {
       case 12: return {Path("out.jpg"), false};
       case 13: return {Path("страница.bmp"), false};
       case 14: return {Path("pages.tif"), false};
-      default: return {Path(fs::exists(dir_ / "page.bmp") ? "page.bmp" : "page.tif"), false};
+      default: {
+        // The letter page or the scanned one (when the run has it).
+        const std::vector<std::string> pages = fs::exists(dir_ / "page.tif")
+                                                   ? std::vector<std::string>{"page.bmp", "page.tif"}
+                                                   : std::vector<std::string>{"page.bmp"};
+        return {Path(Pick(pages)), false};
+      }
     }
   }
   void ScriptAnswers() {

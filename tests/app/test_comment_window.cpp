@@ -469,3 +469,45 @@ TEST(CommentWindow, TheInputMethodsCursorIsTheCaret) {
   w.Click("CommentReturnSpeedButton");
   EXPECT_FALSE(w.f.inputMethodQuery(Qt::ImEnabled).toBool());
 }
+
+// At a very high zoom the zoomed preview would pass what memory holds (the
+// change was refused with "Image too large"): only its part over the page
+// view is drawn, from the comment's point to the view's edges, and it
+// follows the view when it scrolls.
+TEST(CommentWindow, AtAVeryHighZoomOnlyThePartInSightIsDrawn) {
+  TCommentWindow w;
+  w.OpenPage("comment_high_zoom", WhitePage(300, 200, TPixelFormat::pf1bit), 1);
+  w.TypeZoom(QStringLiteral("400000"));
+  const double zoom = View(w.f).Zoom();
+  ASSERT_GE(zoom, 100000);
+  // The comment's point a little inside the view's top left corner.
+  View(w.f).SetViewXY(int32_t(40 * zoom / 100) - 30, int32_t(50 * zoom / 100) - 20);
+  RightClickAt(w.f, 40, 50);
+  w.Click("InsertCommentPopUpMenu");
+  w.TypeKeys(U"Жж");
+  EXPECT_TRUE(w.TakeMessages().empty());
+  ASSERT_TRUE(w.Editor().Typing());
+  EXPECT_TRUE(w.f.BandShown(bnComment));
+  EXPECT_FALSE(w.f.BandShown(bnFile));
+  auto inSight = [&] {
+    const QRect view = View(w.f).geometry();
+    const QRect shown = w.Preview().geometry();
+    EXPECT_TRUE(w.Preview().isVisible());
+    EXPECT_TRUE(view.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                      << shown.height();
+    EXPECT_EQ(shown.right(), view.right());
+    EXPECT_EQ(shown.bottom(), view.bottom());
+    EXPECT_EQ(w.Preview().Bitmap().Width(), shown.width());
+    EXPECT_EQ(w.Preview().Bitmap().Height(), shown.height());
+  };
+  inSight();
+  EXPECT_EQ(w.Preview().pos(), View(w.f).pos() + QPoint(30, 20));
+  // Scrolled: the part in sight is drawn again.
+  View(w.f).SetViewXY(int32_t(40 * zoom / 100) + 50, int32_t(50 * zoom / 100) + 10);
+  inSight();
+  EXPECT_EQ(w.Preview().pos(), View(w.f).pos());
+  w.TypeKeys(U"a");
+  EXPECT_TRUE(w.TakeMessages().empty());
+  w.Click("CommentReturnSpeedButton");
+  EXPECT_EQ(Pixels(w.f.PageWithoutOverlay()), Pixels(w.Expected(40, 50, {U"Жжa"})));
+}

@@ -1,7 +1,7 @@
 // The main window under a seeded random user (see MonkeySupport.h): a few
-// seeds on small pages here (CI); PAGORIN_MONKEY_SEEDS, PAGORIN_MONKEY_STEPS and
-// PAGORIN_MONKEY_PAGE (a page file for the single-page document) make
-// longer runs. Below, the faults it found, each as the short sequence that
+// seeds here (CI); PAGORIN_MONKEY_SEEDS, PAGORIN_MONKEY_STEPS and
+// PAGORIN_MONKEY_PAGE (a page file opened among the others) make longer
+// runs. Below, the faults it found, each as the short sequence that
 // showed it.
 #include "MonkeySupport.h"
 
@@ -36,14 +36,30 @@ void RunSeed(uint32_t seed, int steps, const fs::path& page) {
 
 }  // namespace
 
-TEST(Monkey, RandomUserKeepsTheWindowSound) {
-  // CI: two seeds of 3000 steps (about half a minute); longer runs set the variables.
-  const int seeds = monkey::EnvInt("PAGORIN_MONKEY_SEEDS", 2);
-  const int steps = monkey::EnvInt("PAGORIN_MONKEY_STEPS", 3000);
+// CI: three seeds of 10 000 steps, each a test of its own so that they run
+// side by side, with a scanned page of the fixtures among the files (about
+// ten seconds a seed; a few minutes under the sanitizers).
+// PAGORIN_MONKEY_STEPS and PAGORIN_MONKEY_PAGE change them.
+class Monkey : public ::testing::TestWithParam<int> {};
+
+TEST_P(Monkey, RandomUserKeepsTheWindowSound) {
+  const int steps = monkey::EnvInt("PAGORIN_MONKEY_STEPS", 10000);
+  const char* page = std::getenv("PAGORIN_MONKEY_PAGE");
+  RunSeed(uint32_t(GetParam()), steps, page ? fs::path(page) : fs::path(testsupport::FixturePage("8087_054.3B.tif")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Monkey, ::testing::Values(1, 2, 3));
+
+// Longer local runs: PAGORIN_MONKEY_SEEDS seeds from PAGORIN_MONKEY_FIRST_SEED
+// (default 1), with the steps and page as above.
+TEST(MonkeyLocal, ManySeeds) {
+  const int seeds = monkey::EnvInt("PAGORIN_MONKEY_SEEDS", 0);
+  if (seeds <= 0) GTEST_SKIP() << "set PAGORIN_MONKEY_SEEDS for a longer run";
+  const int steps = monkey::EnvInt("PAGORIN_MONKEY_STEPS", 10000);
   const int first = monkey::EnvInt("PAGORIN_MONKEY_FIRST_SEED", 1);
   const char* page = std::getenv("PAGORIN_MONKEY_PAGE");
   for (int s = first; s < first + seeds; ++s) {
-    RunSeed(uint32_t(s), steps, page ? fs::path(page) : fs::path());
+    RunSeed(uint32_t(s), steps, page ? fs::path(page) : fs::path(testsupport::FixturePage("8087_054.3B.tif")));
     if (HasFatalFailure()) return;
   }
 }
@@ -133,4 +149,40 @@ TEST(MonkeyFaults, ListRecordsOffThePageAreNotTakenIn) {
   w.Open(dir / "page.bmp");
   EXPECT_FALSE(w.f.Document().TextMode());
   EXPECT_EQ(w.f.Document().Regions().Count(), 0);
+}
+
+// A document of several pages whose file came to hold fewer (a picture
+// copied over it, a single page saved over it, another program) kept its
+// old count: the page band stayed and the next page failed on a page the
+// file no longer had. Writing the file counts its pages again, and so does
+// going to a page.
+TEST(MonkeyFaults, APageCountFollowsWhatTheFileNowHolds) {
+  const fs::path dir = testsupport::TempDir("monkey_pages");
+  const TBitmap p0 = doctest::Page(40, 30, TPixelFormat::pf1bit, 1);
+  const TBitmap p1 = doctest::Page(30, 20, TPixelFormat::pf1bit, 2);
+  for (const bool saveOverIt : {true, false}) {
+    SCOPED_TRACE(saveOverIt ? "saved over" : "changed outside");
+    monkey::WriteTiffPages(dir / "pages.tif", {p0, p1, p0});
+    doctest::TDocWindow w;
+    w.ShowWithViewWidth(300);
+    w.Open(dir / "pages.tif");
+    ASSERT_EQ(w.f.Document().PageTotal(), 3);
+    ASSERT_TRUE(w.f.BandShown(bnPages));
+    // The file now holds one page.
+    monkey::WriteTiffPages(dir / "pages.tif", {p1});
+    if (saveOverIt) {
+      w.Click("Rotate180Menu");
+      w.Click("SaveFileMenu");
+      EXPECT_TRUE(w.TakeMessages().empty());
+    } else {
+      w.Click("NextPageMenu");
+      const auto refused = w.TakeMessages();
+      ASSERT_EQ(refused.size(), 1u);
+      EXPECT_NE(refused[0].Text.indexOf("has no page 1"), -1) << refused[0].Text.toStdString();
+    }
+    EXPECT_EQ(w.f.Document().PageTotal(), 1);
+    EXPECT_EQ(w.f.Document().PageIndex(), 0);
+    EXPECT_FALSE(w.f.BandShown(bnPages));
+    EXPECT_FALSE(w.f.Action(TActionId::NextPageMenu)->isEnabled());
+  }
 }

@@ -188,6 +188,7 @@ bool TDocument::SaveImage() {
 
 bool TDocument::Save() {
   if (!SaveImage()) return false;
+  FileWritten(fileName_);
   SaveLists();
   MarkSaved();
   return true;

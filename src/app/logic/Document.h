@@ -135,6 +135,12 @@ class TDocument {
   // does not have (EInvalidGraphic) and a failing load leave the document
   // as it was.
   void GoToPage(int32_t page);
+  // A file this program wrote (a save, a copy of a picture): when it is the
+  // source file, its pages are counted again, so that navigation follows
+  // what the file now holds. A page that the file no longer has is page 0
+  // again (a single page saved over a document of several makes it that
+  // page).
+  void FileWritten(const std::string& name);
   // The name the page's list files and keys image are named after:
   // FileName, and for page k >= 1 of the multi-page file the document is
   // saved into, FileName with "_page<k+1>" before its extension (scan.tif,
@@ -184,6 +190,7 @@ class TDocument {
 
   // pages and undo (DocumentPages.cpp)
   void PageLoaded(const std::string& name);
+  void CountPages(const std::string& name);
   TUndoState CopyState(const TOverlayWish& overlay) const;
   TUndoState TakeState(const TOverlayWish& overlay);
   void PutState(TUndoState s, TOverlayWish& overlay);

@@ -30,7 +30,7 @@ int32_t FilePages(const std::string& name, const std::string& format) {
 
 }  // namespace
 
-void TDocument::PageLoaded(const std::string& name) {
+void TDocument::CountPages(const std::string& name) {
   std::string format;
   try {
     format = FindFileFormat(name);
@@ -38,13 +38,24 @@ void TDocument::PageLoaded(const std::string& name) {
   }
   pageIndex_ = format == "TIF" ? sourceTiffPage_ : format == "GIF" ? sourceGifImage_ : 0;
   pageTotal_ = FilePages(name, format);
+  if (pageIndex_ >= pageTotal_) pageIndex_ = sourceTiffPage_ = sourceGifImage_ = 0;
+}
+
+void TDocument::PageLoaded(const std::string& name) {
+  CountPages(name);
   // A page read from its file starts a history of its own.
   history_.Clear();
   pending_.reset();
   version_ = savedVersion_ = ++lastVersion_;
 }
 
+void TDocument::FileWritten(const std::string& name) {
+  if (SameFile(name, sourceName_)) CountPages(sourceName_);
+}
+
 void TDocument::GoToPage(int32_t page) {
+  // The file may have changed since it was counted.
+  CountPages(sourceName_);
   if (page < 0 || page >= pageTotal_)
     throw EInvalidGraphic("\"" + sourceName_ + "\" has no page " + std::to_string(page) + " (pages 0 to " +
                           std::to_string(pageTotal_ - 1) + ")");
