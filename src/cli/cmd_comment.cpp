@@ -1,13 +1,14 @@
 // pagorin-cli comment: burns lines of text into a page as the window's
 // "Ввести" does, with the same editor (lines, line height) and the same
 // drawing code, for stamping pages in batch. Fonts need a Qt GUI
-// application; it is made here only, on the offscreen platform unless
-// QT_QPA_PLATFORM names another.
-#include <QGuiApplication>
-#include <clocale>
+// application; it is made by the fonts module (fonts/FontModule.h), which
+// only this verb loads, on the offscreen platform unless QT_QPA_PLATFORM
+// names another.
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -15,8 +16,8 @@
 
 #include "CliCommon.h"
 #include "CliValues.h"
+#include "fonts/FontModule.h"
 #include "pseudotext/CommentEditor.h"
-#include "textpaint/CommentPainter.h"
 
 namespace {
 
@@ -71,21 +72,54 @@ TColor ParseColour(const std::string& text) {
   return r | (g << 8) | (b << 16);
 }
 
-// The GUI application fonts need, without a window system unless one is named.
-std::unique_ptr<QGuiApplication> MakeFontApplication() {
-  static int argc = 1;
-  static char name[] = "pagorin-cli";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Qt's notes about the session (no runtime folder, say) are not the tool's output.
-  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "pagorin-cli: %s\n", qPrintable(text));
-  });
-  auto app = std::make_unique<QGuiApplication>(argc, argv);
-  // Qt takes the user's locale for the C library; numbers stay in the C form.
-  std::setlocale(LC_NUMERIC, "C");
-  return app;
+// The folder of this program, from the kernel, not from the command line
+// or the environment.
+std::string ProgramFolder() {
+  std::string path(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+  if (n <= 0 || size_t(n) >= path.size()) return std::string();
+  path.resize(size_t(n));
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
+
+// The fonts module beside the program (a build folder) or in ../lib/pagorin
+// from it (an installed program); loaded once and kept.
+const TFontModule& FontModule() {
+  static const TFontModule* module = [] {
+    const std::string folder = ProgramFolder();
+    std::string why = "the program's folder is unknown";
+    if (!folder.empty()) {
+      for (const std::string& path :
+           {folder + "/" + kFontModuleFile, folder + "/../lib/pagorin/" + kFontModuleFile}) {
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+          if (const char* e = dlerror()) why = e;
+          continue;
+        }
+        auto entry = reinterpret_cast<const TFontModule* (*)()>(dlsym(handle, kFontModuleEntry));
+        const TFontModule* m = entry ? entry() : nullptr;
+        if (m && m->Version == kFontModuleVersion) return m;
+        why = path + " is not this program's fonts module";
+      }
+    }
+    throw std::runtime_error(std::string("comments need ") + kFontModuleFile +
+                             " beside pagorin-cli or in ../lib/pagorin from it (" + why + ")");
+  }();
+  return *module;
+}
+
+// The GUI application of the fonts module, for one command.
+struct TFontSession {
+  const TFontModule& m = FontModule();
+  TFontSession() {
+    std::string error;
+    if (!m.Start(&error)) throw std::runtime_error("fonts cannot be used: " + error);
+  }
+  ~TFontSession() { m.Stop(); }
+  TFontSession(const TFontSession&) = delete;
+  TFontSession& operator=(const TFontSession&) = delete;
+};
 
 }  // namespace
 
@@ -137,9 +171,9 @@ int CmdComment(const TArgs& args) {
     if (DocSaveFormat(out) == TDocFormat::dfNone)
       throw EUsage("OUT must end in .bmp, .gif, .pcx, .jpg or .tif: " + out);
 
-    const std::unique_ptr<QGuiApplication> app = MakeFontApplication();
+    const TFontSession fonts;
     // Drawing with a fallback face would stamp something else than asked.
-    if (!CommentFontFamilyExists(font.Family))
+    if (!fonts.m.FamilyExists(font.Family))
       throw std::runtime_error("font family \"" + font.Family + "\" is not installed" +
                                (fontGiven ? "" : " (the default face)"));
 
@@ -160,7 +194,8 @@ int CmdComment(const TArgs& args) {
       editor.TypeText(Utf8ToU32(lines[i]));
     }
     const std::optional<TCommentBurn> burn = editor.Store();
-    if (burn) BurnComment(bmp, *burn);
+    std::string error;
+    if (burn && !fonts.m.Burn(bmp, *burn, &error)) throw std::runtime_error(error);
     doc.doc.Export(out);
     return 0;
   });

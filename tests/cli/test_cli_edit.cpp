@@ -252,3 +252,43 @@ TEST(CliEditComment, BothVerbsAreInTheHelp) {
     EXPECT_NE(r.out.find(std::string("usage: pagorin-cli ") + verb), std::string::npos) << r.out;
   }
 }
+
+// Qt Gui is loaded by the comment verb only, from the fonts module beside
+// the program: the other verbs start without it, and without the module a
+// comment is refused with its name while every other verb still works.
+TEST(CliComment, OnlyCommentsLoadTheFontsModule) {
+  const fs::path dir = testsupport::TempDir("cli_fonts_module");
+  WriteBlank(dir / "in.bmp", 60, 40);
+  // The libraries the program starts with, as the dynamic loader lists them.
+  const std::string listing = [] {
+    std::string out;
+    FILE* p = popen(("LD_TRACE_LOADED_OBJECTS=1 '" + testsupport::CliPath() + "'").c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+  }();
+  ASSERT_NE(listing.find("libc.so"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("Qt6"), std::string::npos) << listing;
+
+  // A copy of the program alone in a folder.
+  const fs::path alone = dir / "pagorin-cli";
+  fs::copy_file(testsupport::CliPath(), alone);
+  const std::string run = "'" + alone.string() + "' ";
+  EXPECT_EQ(std::system((run + "info " + Q(dir / "in.bmp") + " >/dev/null").c_str()), 0);
+  const std::string comment = run + "comment " + Q(dir / "in.bmp") + " --at 2,2 --line a -o " + Q(dir / "out.bmp") +
+                              " 2>" + Q(dir / "err.txt");
+  const int status = std::system(comment.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  std::ifstream in(dir / "err.txt");
+  const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(err.find("pagorin-cli-fonts.so"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(dir / "out.bmp"));
+
+  // Beside the program it is found, and the comment is burned.
+  const auto r = RunCli("comment " + Q(dir / "in.bmp") + " --at 2,2 --line a -o " + Q(dir / "out.bmp"));
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir / "out.bmp"));
+}
