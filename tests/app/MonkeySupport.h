@@ -162,14 +162,17 @@ struct TFileAnswer {
 
 class TMonkey : public doctest::TDocWindow {
  public:
-  TMonkey(uint32_t seed, const fs::path& dir, const fs::path& bigPage) : rng_(seed), seed_(seed), dir_(dir) {
+  // `bigPage` (a scanned page) is copied in as page.tif; the window starts
+  // on `start`, a file of the folder.
+  TMonkey(uint32_t seed, const fs::path& dir, const fs::path& bigPage, const std::string& start = "pages.tif")
+      : rng_(seed), seed_(seed), dir_(dir) {
     MakeFolder(bigPage);
     reach_.viewPopup = Part<QMenu>(f, "ViewImagePopupMenu");
     reach_.textPopup = Part<QMenu>(f, "TextImagePopupMenu");
     reach_.viewImage = &edittest::View(f);
     reach_.textImage = Part<TPictureImage>(f, "TextViewImage");
     ShowWithViewWidth(500, 400);
-    Open(dir_ / "pages.tif");
+    Open(dir_ / (fs::exists(dir_ / start) ? start : std::string("pages.tif")));
     TakeMessages();
     Snapshot();
     for (int i = 0; i < int(kActionCount); ++i) all_.push_back(f.Action(TActionId(i)));

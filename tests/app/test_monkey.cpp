@@ -9,11 +9,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void RunSeed(uint32_t seed, int steps, const fs::path& page) {
-  SCOPED_TRACE("seed " + std::to_string(seed));
+void RunSeed(uint32_t seed, int steps, const fs::path& page, const std::string& start = "pages.tif") {
+  SCOPED_TRACE("seed " + std::to_string(seed) + ", starting on " + start);
   const fs::path dir = testsupport::TempDir("monkey_" + std::to_string(seed));
   fs::remove_all(dir);
-  monkey::TMonkey m(seed, dir, page);
+  monkey::TMonkey m(seed, dir, page, start);
   if (::testing::Test::HasFatalFailure()) return;
   ASSERT_EQ(m.Check(), "");
   for (int i = 0; i < steps; ++i) {
@@ -37,29 +37,40 @@ void RunSeed(uint32_t seed, int steps, const fs::path& page) {
 }  // namespace
 
 // CI: three seeds of 10 000 steps, each a test of its own so that they run
-// side by side, with a scanned page of the fixtures among the files (about
-// ten seconds a seed; a few minutes under the sanitizers).
-// PAGORIN_MONKEY_STEPS and PAGORIN_MONKEY_PAGE change them.
-class Monkey : public ::testing::TestWithParam<int> {};
+// side by side, with a scanned page of the fixtures among the files; the
+// last seed starts on it (about ten seconds a seed; a minute or so under
+// the sanitizers). PAGORIN_MONKEY_STEPS and PAGORIN_MONKEY_PAGE change them.
+struct TMonkeyRun {
+  int Seed;
+  const char* Start;
+};
+
+class Monkey : public ::testing::TestWithParam<TMonkeyRun> {};
 
 TEST_P(Monkey, RandomUserKeepsTheWindowSound) {
   const int steps = monkey::EnvInt("PAGORIN_MONKEY_STEPS", 10000);
   const char* page = std::getenv("PAGORIN_MONKEY_PAGE");
-  RunSeed(uint32_t(GetParam()), steps, page ? fs::path(page) : fs::path(testsupport::FixturePage("8087_054.3B.tif")));
+  RunSeed(uint32_t(GetParam().Seed), steps,
+          page ? fs::path(page) : fs::path(testsupport::FixturePage("8087_054.3B.tif")), GetParam().Start);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, Monkey, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Seeds, Monkey,
+                         ::testing::Values(TMonkeyRun{1, "pages.tif"}, TMonkeyRun{2, "pages.tif"},
+                                           TMonkeyRun{3, "page.tif"}));
 
 // Longer local runs: PAGORIN_MONKEY_SEEDS seeds from PAGORIN_MONKEY_FIRST_SEED
-// (default 1), with the steps and page as above.
+// (default 1), with the steps and page as above, starting on
+// PAGORIN_MONKEY_START (a file of the folder; pages.tif when unset).
 TEST(MonkeyLocal, ManySeeds) {
   const int seeds = monkey::EnvInt("PAGORIN_MONKEY_SEEDS", 0);
   if (seeds <= 0) GTEST_SKIP() << "set PAGORIN_MONKEY_SEEDS for a longer run";
   const int steps = monkey::EnvInt("PAGORIN_MONKEY_STEPS", 10000);
   const int first = monkey::EnvInt("PAGORIN_MONKEY_FIRST_SEED", 1);
   const char* page = std::getenv("PAGORIN_MONKEY_PAGE");
+  const char* start = std::getenv("PAGORIN_MONKEY_START");
   for (int s = first; s < first + seeds; ++s) {
-    RunSeed(uint32_t(s), steps, page ? fs::path(page) : fs::path(testsupport::FixturePage("8087_054.3B.tif")));
+    RunSeed(uint32_t(s), steps, page ? fs::path(page) : fs::path(testsupport::FixturePage("8087_054.3B.tif")),
+            start ? start : "pages.tif");
     if (HasFatalFailure()) return;
   }
 }
