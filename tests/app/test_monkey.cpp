@@ -56,7 +56,10 @@ TEST_P(Monkey, RandomUserKeepsTheWindowSound) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Monkey,
                          ::testing::Values(TMonkeyRun{1, "pages.tif"}, TMonkeyRun{2, "pages.tif"},
-                                           TMonkeyRun{3, "page.tif"}));
+                                           TMonkeyRun{3, "page.tif"}),
+                         [](const ::testing::TestParamInfo<TMonkeyRun>& info) {
+                           return "seed" + std::to_string(info.param.Seed);
+                         });
 
 // Longer local runs: PAGORIN_MONKEY_SEEDS seeds from PAGORIN_MONKEY_FIRST_SEED
 // (default 1), with the steps and page as above, starting on
