@@ -3,27 +3,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "imageio/GifBlocks.h"
+#include "gif_budget.h"
 #include "imageio/Giffilter.h"
 #include "imageio/Giflzw.h"
 
-namespace {
-
-// Huge images only make the run slow; the size rules have their own tests.
-bool TooLarge(const uint8_t* data, size_t size) {
-  TGifHeader h;
-  if (!ParseGifHeader(data, size, h)) return false;
-  size_t pos = h.blocksStart;
-  TGifBlock b;
-  while (NextGifBlock(data, size, pos, b))
-    if (b.kind == TGifBlockKind::Image && uint64_t(b.width) * b.height > (uint64_t(1) << 22)) return true;
-  return false;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (TooLarge(data, size)) return 0;
+  if (GifImageTooLargeToFuzz(data, size)) return 0;
   TIOParamsVals p;
   p.GIF_LZWDecompress = GIFLZWDecompress;
   p.GIF_LZWCompress = GIFNONLZWCompress;

@@ -15,7 +15,7 @@
 
 #include "app/logic/Document.h"
 #include "fuzz_input.h"
-#include "imageio/GifBlocks.h"
+#include "gif_budget.h"
 
 namespace {
 
@@ -49,16 +49,6 @@ bool WriteFile(const std::string& name, const uint8_t* data, size_t size) {
   return std::fclose(f) == 0 && ok;
 }
 
-// Huge GIF images only make the run slow; the size rules have their own tests.
-bool TooLargeGif(const uint8_t* data, size_t size) {
-  TGifHeader h;
-  if (!ParseGifHeader(data, size, h)) return false;
-  size_t pos = h.blocksStart;
-  TGifBlock b;
-  while (NextGifBlock(data, size, pos, b))
-    if (b.kind == TGifBlockKind::Image && uint64_t(b.width) * b.height > (uint64_t(1) << 22)) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -68,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t first = data[size - 1] % 4;
   --size;
   const bool gif = size >= 3 && data[0] == 'G' && data[1] == 'I' && data[2] == 'F';
-  if (gif && TooLargeGif(data, size)) return 0;
+  if (gif && GifImageTooLargeToFuzz(data, size)) return 0;
   const std::string name = ScratchDir() + (gif ? "/page.gif" : "/page.tif");
   if (!WriteFile(name, data, size)) return 0;
 

@@ -48,6 +48,18 @@ struct TCliRun {
   std::string err;
 };
 
+// The standard output of a shell command (whatever its exit code).
+inline std::string RunShell(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
 // Runs pagorin-cli through the shell with `args`, quoted by the caller.
 inline TCliRun RunCli(const std::string& args) {
   static int counter = 0;

@@ -260,16 +260,7 @@ TEST(CliComment, OnlyCommentsLoadTheFontsModule) {
   const fs::path dir = testsupport::TempDir("cli_fonts_module");
   WriteBlank(dir / "in.bmp", 60, 40);
   // The libraries the program starts with, as the dynamic loader lists them.
-  const std::string listing = [] {
-    std::string out;
-    FILE* p = popen(("LD_TRACE_LOADED_OBJECTS=1 '" + testsupport::CliPath() + "'").c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-  }();
+  const std::string listing = testsupport::RunShell("LD_TRACE_LOADED_OBJECTS=1 '" + testsupport::CliPath() + "'");
   ASSERT_NE(listing.find("libc.so"), std::string::npos) << listing;
   EXPECT_EQ(listing.find("Qt6"), std::string::npos) << listing;
 
