@@ -465,10 +465,6 @@ int main(int argc, char** argv) {
       const TPair whole = Interleaved(box, [&] { box.repaint(); }, peer, [&] { peer.repaint(); });
       if (box.CacheBuilds() != builds) std::printf("(cache rebuilt %d times)\n", box.CacheBuilds() - builds);
       worst = std::max(worst, repaint.Ratio());
-      char rowName[64];
-      std::snprintf(rowName, sizeof rowName, "view_repaint_%s_%s", fmt == TPixelFormat::pf1bit ? "1bit" : "24bit",
-                    z.zoom == 0 ? "fit" : (z.zoom == 100 ? "100" : "400"));
-      PrintRow(rowName, repaint.ours / 1000, repaint.peer / 1000, 1.0);
 
       // A pan step against the peer scaling a shifted part of the whole
       // page and moving its scroll bars alike.
