@@ -19,110 +19,24 @@
 #include <vector>
 
 #include "analysis/Lists.h"
+#include "fuzz_input.h"
 #include "pseudotext/AreaEdit.h"
 #include "pseudotext/PagePixels.h"
 
 namespace {
 
-[[noreturn]] void Fail(const char* what, int line) {
-  std::fprintf(stderr, "fuzz_area_edit: invariant broken at line %d: %s\n", line, what);
-  std::abort();
-}
-#define CHECK(c) ((c) ? (void)0 : Fail(#c, __LINE__))
+#define CHECK(c) ((c) ? (void)0 : FuzzFail("fuzz_area_edit", #c, __LINE__))
 
-class TReader {
- public:
-  TReader(const uint8_t* p, size_t n) : p_(p), n_(n) {}
-  bool Empty() const { return n_ == 0; }
-  uint8_t U8() {
-    if (n_ == 0) return 0;
-    --n_;
-    return *p_++;
-  }
-  uint32_t U32() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= uint32_t(U8()) << (8 * i);
-    return v;
-  }
-  int64_t I64() {
-    uint64_t v = U32();
-    v |= uint64_t(U32()) << 32;
-    return int64_t(v);
-  }
-
- private:
-  const uint8_t* p_;
-  size_t n_;
-};
-
-// A coordinate against a page side of `size`: mostly near or on the page,
-// sometimes any int32 or one of the extremes.
-int32_t Coord(TReader& in, int32_t size) {
-  const uint8_t mode = in.U8();
-  switch (mode & 3) {
-    case 0: return int32_t(in.U8() % uint32_t(size + 4)) - 2;
-    case 1: return int32_t(in.U8() % uint32_t(size));
-    case 2: return int32_t(in.U32());
-    default: {
-      const int32_t extremes[] = {INT32_MIN, INT32_MIN + 1, -1, 0, size - 1, size, INT32_MAX - 1, INT32_MAX};
-      return extremes[in.U8() & 7];
-    }
-  }
-}
-
-// Either a rectangle wholly on the page or four coordinates of any kind.
-template <class R>
-void ReadRect(TReader& in, R& r, int32_t w, int32_t h) {
-  if (in.U8() & 1) {
-    r.Left = in.U8() % w;
-    r.Right = r.Left + in.U8() % (w - r.Left);
-    r.Top = in.U8() % h;
-    r.Bottom = r.Top + in.U8() % (h - r.Top);
-  } else {
-    r.Left = Coord(in, w);
-    r.Top = Coord(in, h);
-    r.Right = Coord(in, w);
-    r.Bottom = Coord(in, h);
-  }
-}
-
-int64_t Int64Value(TReader& in, int32_t size) {
-  if (in.U8() & 1) return in.I64();
-  return Coord(in, size);
+int64_t Int64Value(TFuzzReader& in, int32_t size) {
+  if (in.U8() & 1) return int64_t(in.U64());
+  return in.Coord(size);
 }
 
 // ---- the model ----
 
-// A page as stored values per pixel, row by row from the top.
-struct TModelPage {
-  int32_t w = 0, h = 0;
-  std::vector<uint32_t> px;
-  uint32_t& At(int32_t x, int32_t y) { return px[size_t(y) * size_t(w) + size_t(x)]; }
-  uint32_t At(int32_t x, int32_t y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
-  bool operator==(const TModelPage& o) const { return w == o.w && h == o.h && px == o.px; }
-};
+// The model's pages are TFuzzPixels: stored values per pixel, row by row from the top.
 
-uint32_t GetStored(const TBitmap& b, int32_t x, int32_t y) {
-  const uint8_t* row = b.ScanLine(y);
-  switch (b.BitsPerPixel()) {
-    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4: return (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
-    case 8: return row[x];
-    default: return uint32_t(row[3 * x]) | uint32_t(row[3 * x + 1]) << 8 | uint32_t(row[3 * x + 2]) << 16;
-  }
-}
-
-TModelPage Snapshot(const TBitmap& b) {
-  TModelPage m;
-  m.w = b.Width();
-  m.h = b.Height();
-  m.px.resize(size_t(m.w) * size_t(m.h));
-  for (int32_t y = 0; y < m.h; ++y)
-    for (int32_t x = 0; x < m.w; ++x) m.At(x, y) = GetStored(b, x, y);
-  return m;
-}
-
-void ModelFillWhite(TModelPage& m, const TAreaRec& a, uint32_t white) {
+void ModelFillWhite(TFuzzPixels& m, const TAreaRec& a, uint32_t white) {
   const int64_t x1 = std::max<int64_t>(a.Left, 0), y1 = std::max<int64_t>(a.Top, 0);
   const int64_t x2 = std::min<int64_t>(a.Right, m.w - 1), y2 = std::min<int64_t>(a.Bottom, m.h - 1);
   for (int64_t y = y1; y <= y2; ++y)
@@ -138,8 +52,9 @@ std::optional<std::pair<int32_t, int32_t>> ModelClip(int32_t size, int64_t first
   return std::make_pair(int32_t(f), int32_t(l));
 }
 
-void ModelCutColumns(TModelPage& m, int32_t first, int32_t last) {
-  TModelPage out;
+void ModelCutColumns(TFuzzPixels& m, int32_t first, int32_t last) {
+  TFuzzPixels out;
+  out.bpp = m.bpp;
   out.w = m.w - (last - first + 1);
   out.h = m.h;
   out.px.resize(size_t(out.w) * size_t(out.h));
@@ -148,8 +63,9 @@ void ModelCutColumns(TModelPage& m, int32_t first, int32_t last) {
   m = std::move(out);
 }
 
-void ModelCutRows(TModelPage& m, int32_t first, int32_t last) {
-  TModelPage out;
+void ModelCutRows(TFuzzPixels& m, int32_t first, int32_t last) {
+  TFuzzPixels out;
+  out.bpp = m.bpp;
   out.w = m.w;
   out.h = m.h - (last - first + 1);
   out.px.resize(size_t(out.w) * size_t(out.h));
@@ -189,7 +105,7 @@ bool SameRegion(const TRegionRec& a, const TRegionRec& b) { return std::memcmp(&
 bool SameArea(const TAreaRec& a, const TAreaRec& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 struct TModel {
-  TModelPage page;
+  TFuzzPixels page;
   std::vector<TRegionRec> regions;
   std::vector<TAreaRec> areas;
 
@@ -215,12 +131,12 @@ struct TModel {
 };
 
 TModel Take(const TBitmap& page, const TRegionList& regions, const TAreaList& areas) {
-  return {Snapshot(page), regions.Items(), areas.Items()};
+  return {FuzzSnapshot(page), regions.Items(), areas.Items()};
 }
 
 void ExpectState(const TModel& want, const TBitmap& page, const TRegionList& regions, const TAreaList& areas) {
   CHECK(page.Width() == want.page.w && page.Height() == want.page.h);
-  CHECK(Snapshot(page) == want.page);
+  CHECK(FuzzSnapshot(page) == want.page);
   CHECK(size_t(regions.Count()) == want.regions.size());
   for (size_t i = 0; i < want.regions.size(); ++i) CHECK(SameRegion(regions.Items()[i], want.regions[i]));
   CHECK(size_t(areas.Count()) == want.areas.size());
@@ -299,7 +215,7 @@ void ModelCompress(TModel& m) {
   if (auto c = ModelClip(m.page.h, 0, t - 1)) m.CutRows(c->first, c->second);
 }
 
-void MakePage(TReader& in, TBitmap& page) {
+void MakePage(TFuzzReader& in, TBitmap& page) {
   const uint8_t kind = in.U8();
   const int32_t w = 1 + in.U8() % 40, h = 1 + in.U8() % 40;
   const TRGB colours[] = {CreateRGB(0, 0, 0), CreateRGB(255, 255, 255), CreateRGB(250, 250, 250),
@@ -322,7 +238,7 @@ void MakePage(TReader& in, TBitmap& page) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TReader in(data, size);
+  TFuzzReader in(data, size);
   TBitmap page;
   MakePage(in, page);
 
@@ -331,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int nRegions = in.U8() % 24, nAreas = in.U8() % 12;
   for (int i = 0; i < nRegions; ++i) {
     TRegionRec r;
-    ReadRect(in, r, page.Width(), page.Height());
+    ReadFuzzRect(in, r, page.Width(), page.Height());
     r.Marked = in.U8();
     r.Pad[0] = in.U8();
     r.CharWidth = int32_t(in.U8()) - 8;
@@ -341,7 +257,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (int i = 0; i < nAreas; ++i) {
     TAreaRec a;
-    ReadRect(in, a, page.Width(), page.Height());
+    ReadFuzzRect(in, a, page.Width(), page.Height());
     a.CharWidth = int32_t(in.U8()) - 8;
     a.CharHeight = int32_t(in.U8()) - 8;
     a.RegionCount = i;
@@ -391,7 +307,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       case 3:
       case 4: {
-        const int32_t x = Coord(in, page.Width()), y = Coord(in, page.Height());
+        const int32_t x = in.Coord(page.Width()), y = in.Coord(page.Height());
         const TAreaHit hit = GetAreaNumber(areas, x, y);
         TAreaEditAtResult at;
         if (op % 8 == 3) {
@@ -438,8 +354,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The extent mapping alone, with any values.
         int32_t lo = int32_t(in.U32()), hi = int32_t(in.U32()), first = int32_t(in.U32()), last = int32_t(in.U32());
         if (in.U8() & 1) {
-          first = Coord(in, 64);
-          last = Coord(in, 64);
+          first = in.Coord(64);
+          last = in.Coord(64);
         }
         int32_t mlo = lo, mhi = hi;
         const bool kept = MapExtentThroughCut(lo, hi, first, last);

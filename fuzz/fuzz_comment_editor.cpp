@@ -22,52 +22,14 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "pseudotext/CommentEditor.h"
-
-// The harness's own pixel loops need no coverage feedback; leaving them
-// uninstrumented keeps the fuzzer fast.
-#if defined(__clang__)
-#define HARNESS_LOOP __attribute__((no_sanitize("coverage")))
-#else
-#define HARNESS_LOOP
-#endif
 
 namespace {
 
-[[noreturn]] void Fail(const char* what, int line) {
-  std::fprintf(stderr, "fuzz_comment_editor: invariant broken at line %d: %s\n", line, what);
-  std::abort();
-}
-#define CHECK(c) ((c) ? (void)0 : Fail(#c, __LINE__))
+#define CHECK(c) ((c) ? (void)0 : FuzzFail("fuzz_comment_editor", #c, __LINE__))
 
-class TReader {
- public:
-  TReader(const uint8_t* p, size_t n) : p_(p), n_(n) {}
-  bool Empty() const { return n_ == 0; }
-  uint8_t U8() {
-    if (n_ == 0) return 0;
-    --n_;
-    return *p_++;
-  }
-  uint32_t U32() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= uint32_t(U8()) << (8 * i);
-    return v;
-  }
-  double F64() {
-    uint64_t v = U32();
-    v |= uint64_t(U32()) << 32;
-    double d;
-    std::memcpy(&d, &v, sizeof d);
-    return d;
-  }
-
- private:
-  const uint8_t* p_;
-  size_t n_;
-};
-
-int32_t Int(TReader& in, int32_t near) {
+int32_t Int(TFuzzReader& in, int32_t near) {
   const uint8_t mode = in.U8();
   switch (mode & 3) {
     case 0: return int32_t(in.U8()) - 8;
@@ -80,7 +42,7 @@ int32_t Int(TReader& in, int32_t near) {
   }
 }
 
-double Real(TReader& in) {
+double Real(TFuzzReader& in) {
   const uint8_t mode = in.U8();
   if (mode & 1) return in.F64();
   const double table[] = {0.0,  -0.0, -1.0,  NAN,   INFINITY, -INFINITY, 1e-310, 1e300,
@@ -89,7 +51,7 @@ double Real(TReader& in) {
   return table[(mode >> 1) % (sizeof table / sizeof table[0])];
 }
 
-char32_t CodePoint(TReader& in) {
+char32_t CodePoint(TFuzzReader& in) {
   const uint8_t mode = in.U8(), b = in.U8();
   switch (mode % 7) {
     case 0:
@@ -325,7 +287,7 @@ struct THarness {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TReader in(data, size);
+  TFuzzReader in(data, size);
   THarness h;
   const uint8_t setup = in.U8();
   h.canvas.measure = setup % 3;

@@ -80,6 +80,23 @@ class TFuzzReader {
   size_t n_;
 };
 
+// A record's corners: either a rectangle wholly on a w x h page or four
+// coordinates of any kind.
+template <class R>
+void ReadFuzzRect(TFuzzReader& in, R& r, int32_t w, int32_t h) {
+  if (in.U8() & 1) {
+    r.Left = in.U8() % w;
+    r.Right = r.Left + in.U8() % (w - r.Left);
+    r.Top = in.U8() % h;
+    r.Bottom = r.Top + in.U8() % (h - r.Top);
+  } else {
+    r.Left = in.Coord(w);
+    r.Top = in.Coord(h);
+    r.Right = in.Coord(w);
+    r.Bottom = in.Coord(h);
+  }
+}
+
 // A small page (1 to maxSide pixels a side) of 1, 4, 8, 16, 24 or 32 bits,
 // the palette of the palette depths of any length (none, a few, more than
 // the depth can index), its bytes (padding included) a pattern.

@@ -25,17 +25,7 @@ namespace {
 #define CHECK(c) ((c) ? (void)0 : FuzzFail("fuzz_marking", #c, __LINE__))
 
 void ReadRegion(TFuzzReader& in, TRegionRec& r, int32_t w, int32_t h) {
-  if (in.U8() & 1) {
-    r.Left = in.U8() % w;
-    r.Right = r.Left + in.U8() % (w - r.Left);
-    r.Top = in.U8() % h;
-    r.Bottom = r.Top + in.U8() % (h - r.Top);
-  } else {
-    r.Left = in.Coord(w);
-    r.Top = in.Coord(h);
-    r.Right = in.Coord(w);
-    r.Bottom = in.Coord(h);
-  }
+  ReadFuzzRect(in, r, w, h);
   const uint8_t m = in.U8();
   r.Marked = (m & 3) == 3 ? m : (m & 1);
   const uint8_t c = in.U8();

@@ -145,21 +145,6 @@ double ReadSize(TFuzzReader& in, double typical) {
   return table[(mode >> 1) % (sizeof table / sizeof table[0])];
 }
 
-template <class R>
-void ReadRecord(TFuzzReader& in, R& r, int32_t w, int32_t h) {
-  if (in.U8() & 1) {
-    r.Left = in.U8() % w;
-    r.Right = r.Left + in.U8() % (w - r.Left);
-    r.Top = in.U8() % h;
-    r.Bottom = r.Top + in.U8() % (h - r.Top);
-  } else {
-    r.Left = in.Coord(w);
-    r.Top = in.Coord(h);
-    r.Right = in.Coord(w);
-    r.Bottom = in.Coord(h);
-  }
-}
-
 int32_t ReadCell(TFuzzReader& in, int32_t side) {
   const uint8_t m = in.U8();
   if ((m & 3) == 0) return int32_t(in.U32());
@@ -256,7 +241,7 @@ void LayoutInputs(TFuzzReader& in) {
   const int nRegions = in.U8() % 24, nAreas = 1 + in.U8() % 4;
   for (int i = 0; i < nRegions; ++i) {
     TRegionRec r;
-    ReadRecord(in, r, page.Width(), page.Height());
+    ReadFuzzRect(in, r, page.Width(), page.Height());
     r.Marked = in.U8() & 1;
     r.CharWidth = ReadCell(in, page.Width());
     r.CharHeight = ReadCell(in, page.Height());
@@ -264,7 +249,7 @@ void LayoutInputs(TFuzzReader& in) {
   }
   for (int i = 0; i < nAreas; ++i) {
     TAreaRec a;
-    ReadRecord(in, a, page.Width(), page.Height());
+    ReadFuzzRect(in, a, page.Width(), page.Height());
     a.CharWidth = ReadCell(in, page.Width());
     a.CharHeight = ReadCell(in, page.Height());
     const uint8_t c = in.U8();
