@@ -138,7 +138,8 @@ void TMainForm::ShowCommentPreview() {
   const double dpr = ViewImage->devicePixelRatioF();
   const long double dx = (long double)CommentEditor().X() * l.Zoom / 100.0L - l.ViewX + l.OffsetX;
   const long double dy = (long double)CommentEditor().Y() * l.Zoom / 100.0L - l.ViewY + l.OffsetY;
-  const long double viewW = std::ceil(ViewImage->width() * dpr), viewH = std::ceil(ViewImage->height() * dpr);
+  // The view's client area: the page and its margins, not its scroll bars.
+  const long double viewW = l.ClientWidth(), viewH = l.ClientHeight();
   auto clip = [](long double v, int32_t len) { return int32_t(std::clamp<long double>(v, 0, len)); };
   const TViewRect part{clip(std::floor(-dx), zw), clip(std::floor(-dy), zh), clip(std::ceil(viewW - dx), zw),
                        clip(std::ceil(viewH - dy), zh)};

@@ -472,8 +472,9 @@ TEST(CommentWindow, TheInputMethodsCursorIsTheCaret) {
 
 // At a very high zoom the zoomed preview would pass what memory holds (the
 // change was refused with "Image too large"): only its part over the page
-// view is drawn, from the comment's point to the view's edges, and it
-// follows the view when it scrolls.
+// view is drawn, from the comment's point to the edges of the view's client
+// area (its scroll bars stay in sight), and it follows the view when it
+// scrolls.
 TEST(CommentWindow, AtAVeryHighZoomOnlyThePartInSightIsDrawn) {
   TCommentWindow w;
   w.OpenPage("comment_high_zoom", WhitePage(300, 200, TPixelFormat::pf1bit), 1);
@@ -490,7 +491,9 @@ TEST(CommentWindow, AtAVeryHighZoomOnlyThePartInSightIsDrawn) {
   EXPECT_TRUE(w.f.BandShown(bnComment));
   EXPECT_FALSE(w.f.BandShown(bnFile));
   auto inSight = [&] {
-    const QRect view = View(w.f).geometry();
+    // The view's client area, left of and above its scroll bars.
+    const QRect view(View(w.f).pos(), QSize(View(w.f).Layout().ClientWidth(), View(w.f).Layout().ClientHeight()));
+    ASSERT_LT(view.width(), View(w.f).width());  // both bars are shown at this zoom
     const QRect shown = w.Preview().geometry();
     EXPECT_TRUE(w.Preview().isVisible());
     EXPECT_TRUE(view.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
